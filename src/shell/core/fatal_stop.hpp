@@ -1,0 +1,52 @@
+// The fatal stop: the shell's one way of giving up. Raising one writes the
+// diagnostic text to standard error and throws; the start routine catches it
+// and ends the process with status 101. It never crosses a platform callback:
+// `guard_callback` ends the process there through the fail-fast path.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/core/result.hpp"
+
+namespace mervolt::shell {
+
+class FatalStop {
+ public:
+  FatalStop(std::string message, std::source_location where)
+      : message_(std::move(message)), where_(where) {}
+
+  [[nodiscard]] const std::string& message() const { return message_; }
+  [[nodiscard]] const std::source_location& where() const { return where_; }
+
+ private:
+  std::string message_;
+  std::source_location where_;
+};
+
+// Writes the diagnostic text, then throws FatalStop.
+[[noreturn]] void raise_fatal(std::string message,
+                              std::source_location where = std::source_location::current());
+
+// The stop's message is `message`, ": " and the error's debug text.
+[[noreturn]] void raise_fatal(std::string_view message, const Error& error,
+                              std::source_location where = std::source_location::current());
+
+// Writes the two lines saying that a fatal stop reached a callback that cannot
+// pass it on and that the process is aborted, then ends the process at once.
+[[noreturn]] void abort_at_callback_boundary();
+
+// Runs a platform callback body; a fatal stop coming out of it ends the
+// process at the boundary instead of unwinding into the platform.
+template <typename Body>
+decltype(auto) guard_callback(Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const FatalStop&) {
+    abort_at_callback_boundary();
+  }
+}
+
+}  // namespace mervolt::shell
