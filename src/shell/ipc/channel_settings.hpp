@@ -1,0 +1,46 @@
+// Everything the channel needs that is the same for every window of a run:
+// the key, the shell's origin, the remote-access list, the handler, the reply
+// sender, the page-load hook and the module runtime.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/core/result.hpp"
+#include "shell/core/shell_origin.hpp"
+#include "shell/ipc/command.hpp"
+#include "shell/ipc/remote_access.hpp"
+
+namespace mervolt::shell::ipc {
+
+class ModuleRuntime;
+
+// The page-load record of "__initialized".
+struct PageLoad {
+  std::string url;
+};
+
+using PageLoadHook = std::function<void(const WindowHandle& window, const PageLoad& load)>;
+
+// Opens a path or address with the desktop's default handler (or `program`)
+// after the shell scope's checks; the Shell module's "open" ends here.
+using ShellOpenFunction =
+    std::function<Result<void>(const std::string& target, const std::optional<std::string>& program)>;
+
+struct ChannelSettings {
+  std::string ipc_key;
+  ShellOrigin origin;
+  std::vector<RemoteAccessEntry> remote_access;
+  CommandHandler handler;
+  ReplySender reply_sender;
+  PageLoadHook page_load_hook;
+  ShellOpenFunction shell_open;
+  // Made by `make_module_runtime`; its worker threads start at the first
+  // module command.
+  std::shared_ptr<ModuleRuntime> modules;
+};
+
+}  // namespace mervolt::shell::ipc

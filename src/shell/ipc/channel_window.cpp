@@ -1,0 +1,40 @@
+#include "shell/ipc/channel_window.hpp"
+
+#include <utility>
+
+namespace mervolt::shell::ipc {
+
+ChannelWindow::ChannelWindow(std::string label, WindowBridge bridge,
+                             std::shared_ptr<const ChannelSettings> settings)
+    : label_(std::move(label)), bridge_(std::move(bridge)), settings_(std::move(settings)) {}
+
+std::string ChannelWindow::current_url() const {
+  return bridge_.current_url ? bridge_.current_url() : std::string();
+}
+
+bool ChannelWindow::attached() const {
+  const std::lock_guard lock(mutex_);
+  return attached_;
+}
+
+void ChannelWindow::detach() {
+  const std::lock_guard lock(mutex_);
+  attached_ = false;
+}
+
+void ChannelWindow::run_now(const std::string& script) {
+  if (attached() && bridge_.run_script) {
+    bridge_.run_script(script);
+  }
+}
+
+void ChannelWindow::evaluate_script(std::string script) {
+  if (!bridge_.on_main_thread || bridge_.on_main_thread() || !bridge_.post_to_main) {
+    run_now(script);
+    return;
+  }
+  // The window stays alive until the posted work has run.
+  bridge_.post_to_main([self = shared_from_this(), script = std::move(script)] { self->run_now(script); });
+}
+
+}  // namespace mervolt::shell::ipc

@@ -1,0 +1,34 @@
+// Which remote pages may use the command channel, and with what.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mervolt::shell::ipc {
+
+struct RemoteAccessEntry {
+  std::optional<std::string> scheme;  // absent: any scheme
+  std::string domain;
+  std::vector<std::string> windows;   // window labels covered
+  std::vector<std::string> plugins;   // plugins allowed
+  bool enable_modules = false;        // whether the built-in modules may be used
+};
+
+struct RemoteAccessMiss {
+  bool matched_window = false;  // some entry covered the window
+  bool matched_domain = false;  // some entry covered the domain
+};
+
+struct RemoteAccessLookup {
+  const RemoteAccessEntry* scope = nullptr;  // the first entry covering both
+  RemoteAccessMiss miss;
+};
+
+// The first entry covering both the window label and the address's scheme and
+// host (host equal to the domain, case-insensitively).
+[[nodiscard]] RemoteAccessLookup find_remote_access(const std::vector<RemoteAccessEntry>& entries,
+                                                    std::string_view window_label, std::string_view url);
+
+}  // namespace mervolt::shell::ipc
