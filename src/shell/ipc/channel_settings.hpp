@@ -30,6 +30,10 @@ using PageLoadHook = std::function<void(const WindowHandle& window, const PageLo
 using ShellOpenFunction =
     std::function<Result<void>(const std::string& target, const std::optional<std::string>& program)>;
 
+// Emits a named event to the pages (the Event module's "emit").
+using EmitFunction = std::function<void(const std::string& event, const nlohmann::ordered_json& payload,
+                                        const std::optional<std::string>& window_label)>;
+
 struct ChannelSettings {
   std::string ipc_key;
   ShellOrigin origin;
@@ -38,6 +42,10 @@ struct ChannelSettings {
   ReplySender reply_sender;
   PageLoadHook page_load_hook;
   ShellOpenFunction shell_open;
+  EmitFunction emit_event;
+  // What the App module answers.
+  std::string app_name;
+  std::string app_version;
   // Made by `make_module_runtime`; its worker threads start at the first
   // module command.
   std::shared_ptr<ModuleRuntime> modules;

@@ -28,13 +28,25 @@ void ChannelWindow::run_now(const std::string& script) {
   }
 }
 
-void ChannelWindow::evaluate_script(std::string script) {
+void ChannelWindow::on_main(std::function<void()> work) {
   if (!bridge_.on_main_thread || bridge_.on_main_thread() || !bridge_.post_to_main) {
-    run_now(script);
+    work();
     return;
   }
+  bridge_.post_to_main(std::move(work));
+}
+
+void ChannelWindow::evaluate_script(std::string script) {
   // The window stays alive until the posted work has run.
-  bridge_.post_to_main([self = shared_from_this(), script = std::move(script)] { self->run_now(script); });
+  on_main([self = shared_from_this(), script = std::move(script)] { self->run_now(script); });
+}
+
+void ChannelWindow::perform_window_action(std::string action) {
+  on_main([self = shared_from_this(), action = std::move(action)] {
+    if (self->attached() && self->bridge_.window_action) {
+      self->bridge_.window_action(action);
+    }
+  });
 }
 
 }  // namespace mervolt::shell::ipc

@@ -22,6 +22,9 @@ struct WindowBridge {
   std::function<void(std::function<void()> work)> post_to_main;
   // Whether the caller is on the main thread.
   std::function<bool()> on_main_thread;
+  // Window actions of the Window module ("startDragging", "__toggleMaximize").
+  // Main thread; may be left empty.
+  std::function<void(const std::string& action)> window_action;
 };
 
 class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
@@ -36,6 +39,9 @@ class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
   // arriving after `detach` is dropped.
   void evaluate_script(std::string script);
 
+  // Runs a Window-module action on the main thread.
+  void perform_window_action(std::string action);
+
   // Called by the application when the web view goes away: later scripts are
   // dropped instead of reaching a destroyed view.
   void detach();
@@ -43,6 +49,7 @@ class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
  private:
   [[nodiscard]] bool attached() const;
   void run_now(const std::string& script);
+  void on_main(std::function<void()> work);
 
   std::string label_;
   WindowBridge bridge_;

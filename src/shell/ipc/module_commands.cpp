@@ -1,0 +1,230 @@
+#include "shell/ipc/module_commands.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "shell/ipc/channel_window.hpp"
+#include "shell/ipc/value_description.hpp"
+
+namespace mervolt::shell::ipc {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::string_view, 5> module_names{"App", "Window", "Shell", "Event", "Notification"};
+
+constexpr std::array<std::string_view, 2> app_commands{"getAppName", "getAppVersion"};
+constexpr std::array<std::string_view, 1> window_commands{"manage"};
+constexpr std::array<std::string_view, 1> shell_commands{"open"};
+constexpr std::array<std::string_view, 3> event_commands{"listen", "unlisten", "emit"};
+constexpr std::array<std::string_view, 3> notification_commands{
+    "isNotificationPermissionGranted", "requestNotificationPermission", "notification"};
+constexpr std::array<std::string_view, 2> window_actions{"startDragging", "__toggleMaximize"};
+
+std::span<const std::string_view> commands_of(std::string_view module) {
+  if (module == "App") return app_commands;
+  if (module == "Window") return window_commands;
+  if (module == "Shell") return shell_commands;
+  if (module == "Event") return event_commands;
+  return notification_commands;
+}
+
+std::string unknown_variant(std::string_view found, std::span<const std::string_view> expected) {
+  std::string text = "unknown variant `" + std::string(found) + "`, expected ";
+  if (expected.size() == 1) {
+    return text + "`" + std::string(expected[0]) + "`";
+  }
+  text += "one of ";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    text += (i == 0 ? "`" : ", `") + std::string(expected[i]) + "`";
+  }
+  return text;
+}
+
+bool contains(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Error reader_error(std::string text) { return Error{"ModuleRequest", std::move(text)}; }
+
+Result<std::string> text_field(const Json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end()) {
+    return reader_error("missing field `" + std::string(name) + "`");
+  }
+  if (!found->is_string()) {
+    return reader_error("invalid type: " + describe_value(*found) + ", expected a string");
+  }
+  return found->get<std::string>();
+}
+
+Result<std::optional<std::string>> optional_text_field(const Json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end() || found->is_null()) {
+    return std::optional<std::string>();
+  }
+  auto text = text_field(object, name);
+  if (!text) {
+    return text.error();
+  }
+  return std::optional<std::string>(std::move(text.value()));
+}
+
+// Window "manage": {data: {cmd: {type: ...}}}.
+Result<std::string> window_action(const Json& message) {
+  const auto data = message.find("data");
+  if (data == message.end() || !data->is_object()) {
+    return reader_error("missing field `data`");
+  }
+  const auto cmd = data->find("cmd");
+  if (cmd == data->end() || !cmd->is_object()) {
+    return reader_error("missing field `cmd`");
+  }
+  auto type = text_field(*cmd, "type");
+  if (!type) {
+    return type;
+  }
+  if (!contains(window_actions, type.value())) {
+    return reader_error(unknown_variant(type.value(), window_actions));
+  }
+  return type;
+}
+
+Result<void> check_fields(std::string_view module, std::string_view command, const Json& message) {
+  if (module == "Shell") {
+    auto path = text_field(message, "path");
+    if (!path) return path.error();
+    auto program = optional_text_field(message, "with");
+    if (!program) return program.error();
+  }
+  if (module == "Window") {
+    auto action = window_action(message);
+    if (!action) return action.error();
+  }
+  if (module == "Event" && command != "unlisten") {
+    auto event = text_field(message, "event");
+    if (!event) return event.error();
+  }
+  return {};
+}
+
+const ChannelSettings& settings_of(const CommandResolver& resolver) { return resolver.window->settings(); }
+
+void run_app(const ModuleRequest& request, CommandResolver resolver) {
+  const auto& settings = settings_of(resolver);
+  respond(std::move(resolver), Json(request.command == "getAppName" ? settings.app_name : settings.app_version));
+}
+
+void run_window(const ModuleRequest& request, CommandResolver resolver) {
+  auto action = window_action(request.message);
+  resolver.window->perform_window_action(std::move(action.value()));
+  respond(std::move(resolver), Json(nullptr));
+}
+
+void run_shell(const ModuleRequest& request, CommandResolver resolver) {
+  const auto& settings = settings_of(resolver);
+  if (!settings.shell_open) {
+    reject(std::move(resolver), "the shell scope does not allow opening paths");
+    return;
+  }
+  const auto path = request.message["path"].get<std::string>();
+  const auto program = optional_text_field(request.message, "with");
+  const auto opened = settings.shell_open(path, program.value());
+  if (!opened) {
+    reject(std::move(resolver), opened.error().debug_text());
+    return;
+  }
+  respond(std::move(resolver), Json(nullptr));
+}
+
+void run_event(const ModuleRequest& request, CommandResolver resolver) {
+  const auto& settings = settings_of(resolver);
+  if (request.command == "emit" && settings.emit_event) {
+    const auto label = optional_text_field(request.message, "windowLabel");
+    const auto payload = request.message.value("payload", Json(nullptr));
+    settings.emit_event(request.message["event"].get<std::string>(), payload, label.value());
+  }
+  respond(std::move(resolver), Json(nullptr));
+}
+
+void run_notification(const ModuleRequest& request, CommandResolver resolver) {
+  if (request.command == "isNotificationPermissionGranted") {
+    respond(std::move(resolver), Json(false));
+    return;
+  }
+  if (request.command == "requestNotificationPermission") {
+    respond(std::move(resolver), Json("denied"));
+    return;
+  }
+  reject(std::move(resolver),
+         "API not in the allowlist: this shell does not show notifications. The shell's documentation on "
+         "module APIs explains how an allowlist turns one on.");
+}
+
+}  // namespace
+
+Result<ModuleRequest> read_module_request(const Json& payload) {
+  ModuleRequest request;
+  auto module = text_field(payload, "module");
+  if (!module) {
+    return module.error();
+  }
+  if (!contains(module_names, module.value())) {
+    return reader_error(unknown_variant(module.value(), module_names));
+  }
+  request.module = std::move(module.value());
+  const auto message = payload.find("message");
+  if (message == payload.end()) {
+    return reader_error("missing field `message`");
+  }
+  if (!message->is_object()) {
+    return reader_error("invalid type: " + describe_value(*message) + ", expected a module message");
+  }
+  auto command = text_field(*message, "cmd");
+  if (!command) {
+    return command.error();
+  }
+  if (!contains(commands_of(request.module), command.value())) {
+    return reader_error(unknown_variant(command.value(), commands_of(request.module)));
+  }
+  request.command = std::move(command.value());
+  request.message = *message;
+  if (auto fields = check_fields(request.module, request.command, request.message); !fields) {
+    return fields.error();
+  }
+  return request;
+}
+
+std::string module_refusal(std::string_view module, std::string_view reader_message) {
+  constexpr std::string_view variant_prefix = "unknown variant";
+  if (!reader_message.starts_with(variant_prefix)) {
+    return std::string(reader_message);
+  }
+  const auto first = reader_message.find('`');
+  const auto second = first == std::string_view::npos ? first : reader_message.find('`', first + 1);
+  const auto named = second == std::string_view::npos ? std::string_view()
+                                                       : reader_message.substr(first + 1, second - first - 1);
+  if (second != std::string_view::npos && named == module) {
+    return "The `" + std::string(module) + "` module is not enabled. You must enable one of its APIs in the allowlist.";
+  }
+  if (module == "Window") {
+    return "The window module does not know the command `" + std::string(named) +
+           "`; the shell's documentation on window APIs lists the ones it has.";
+  }
+  return std::string(reader_message);
+}
+
+void run_module_request(const ModuleRequest& request, CommandResolver resolver) {
+  if (!resolver.window) {
+    return;
+  }
+  if (request.module == "App") return run_app(request, std::move(resolver));
+  if (request.module == "Window") return run_window(request, std::move(resolver));
+  if (request.module == "Shell") return run_shell(request, std::move(resolver));
+  if (request.module == "Event") return run_event(request, std::move(resolver));
+  run_notification(request, std::move(resolver));
+}
+
+}  // namespace mervolt::shell::ipc

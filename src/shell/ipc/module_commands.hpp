@@ -1,0 +1,30 @@
+// The built-in modules reachable through module commands: App, Window, Shell,
+// Event and Notification.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/core/result.hpp"
+#include "shell/ipc/command.hpp"
+
+namespace mervolt::shell::ipc {
+
+struct ModuleRequest {
+  std::string module;    // one of the compiled-in modules
+  std::string command;   // the module's own command, from message.cmd
+  nlohmann::ordered_json message = nlohmann::ordered_json::object();
+};
+
+// Reads {"module": ..., "message": {"cmd": ..., ...}}. The error's details
+// are the reader's message ("unknown variant `{}`, expected one of ...").
+[[nodiscard]] Result<ModuleRequest> read_module_request(const nlohmann::ordered_json& payload);
+
+// The refusal text for a module request that could not be read.
+[[nodiscard]] std::string module_refusal(std::string_view module, std::string_view reader_message);
+
+// Runs one request and replies through `resolver`. Worker thread.
+void run_module_request(const ModuleRequest& request, CommandResolver resolver);
+
+}  // namespace mervolt::shell::ipc
