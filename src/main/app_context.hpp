@@ -1,0 +1,16 @@
+// This program's application context, built from compiled-in constants.
+#pragma once
+
+#include <source_location>
+
+#include "shell/context/app_context.hpp"
+
+namespace mervolt::app {
+
+// Builds the context in full. The three parsed constants (development
+// address, version, link-opening pattern) are tested as they are parsed; a
+// failure is a fatal stop reported at `where`, the caller's line.
+[[nodiscard]] shell::AppContext build_application_context(
+    std::source_location where = std::source_location::current());
+
+}  // namespace mervolt::app
