@@ -1,0 +1,320 @@
+import { mount } from '@vue/test-utils'
+import { nextTick } from 'vue'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import App from '../src/App.vue'
+import TermsModal from '../src/components/TermsModal.vue'
+import ReminderModal from '../src/components/ReminderModal.vue'
+
+const { toClipboard } = vi.hoisted(() => ({ toClipboard: vi.fn() }))
+vi.mock('../src/clipboard.js', () => ({ useClipboard: () => ({ toClipboard }) }))
+
+const EMPTY_DIGEST = '0xe3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855'
+const ABC_DIGEST = '0xba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'
+const COPY = '複製碼'
+const COPIED = '已複製'
+const AGREEMENT_REMINDER = '請勾選免責聲明條款'
+const TYPE_REMINDER = '暫不支持該文件類型'
+
+// A file reader whose reads complete only when a test says so.
+class ControlledReader {
+  static reads = []
+  readAsArrayBuffer(file) {
+    this.file = file
+    ControlledReader.reads.push(this)
+  }
+  complete(text) {
+    this.result = new TextEncoder().encode(text).buffer
+    this.onload?.({ target: this })
+  }
+}
+
+let wrapper
+let log
+
+beforeEach(() => {
+  log = vi.spyOn(console, 'log').mockImplementation(() => {})
+  ControlledReader.reads = []
+  wrapper = mount(App, { attachTo: document.body })
+})
+
+afterEach(() => {
+  wrapper.unmount()
+  document.body.innerHTML = ''
+  vi.restoreAllMocks()
+  vi.unstubAllGlobals()
+  toClipboard.mockReset()
+})
+
+const byId = (id) => document.getElementById(id)
+const hashBox = () => byId('hashValue')
+const copyLabel = () => wrapper.find('.copyCode button').text()
+const rowNames = () => wrapper.findAll('.filesListStyle .uploadedFiles').map((span) => span.element.textContent)
+const isShown = (dialog) => wrapper.findComponent(dialog).find('.modal').exists()
+const reminderText = () => (isShown(ReminderModal) ? wrapper.findComponent(ReminderModal).find('p').text() : null)
+const logLines = (label) => log.mock.calls.filter(([first]) => first === label)
+
+async function clickAgreement() {
+  byId('modeYes').click()
+  await nextTick()
+}
+
+async function choose(...files) {
+  const input = byId('fileInput')
+  input.files = files
+  input.dispatchEvent(new Event('change'))
+  await nextTick()
+}
+
+async function chooseAndHash(name, content = 'abc') {
+  await choose(new File([content], name))
+  await vi.waitFor(() => expect(hashBox().value).not.toBe(''))
+}
+
+async function copy() {
+  await wrapper.find('.copyCode button').trigger('click')
+  await vi.waitFor(() => Promise.resolve())
+  await nextTick()
+}
+
+async function remove() {
+  await wrapper.find('.btnRemove').trigger('click')
+}
+
+describe('start', () => {
+  it('shows no file, an empty box, the copy label, an unticked box and no dialog', () => {
+    expect(rowNames()).toEqual([])
+    expect(hashBox().value).toBe('')
+    expect(copyLabel()).toBe(COPY)
+    expect(byId('modeYes').checked).toBe(false)
+    expect(isShown(TermsModal)).toBe(false)
+    expect(isShown(ReminderModal)).toBe(false)
+  })
+
+  it('offers the dialog filter on a single-file input', () => {
+    const input = byId('fileInput')
+    expect(input.getAttribute('accept')).toBe('.ofd,.docx,.jpg,.pdf')
+    expect(input.hasAttribute('multiple')).toBe(false)
+  })
+})
+
+describe('upload box gate', () => {
+  // Stands in for the engine: a click on the input opens the open-file
+  // dialog and bubbles up; a click request during that dispatch is ignored.
+  function watchDialogOpenings() {
+    const input = byId('fileInput')
+    const openings = vi.fn()
+    let dispatching = false
+    input.click = () => {
+      if (dispatching) return
+      dispatching = true
+      openings()
+      input.dispatchEvent(new MouseEvent('click', { bubbles: true }))
+      dispatching = false
+    }
+    return openings
+  }
+
+  it.each([
+    ['never ticked', 0, 0, AGREEMENT_REMINDER],
+    ['ticked', 1, 1, null],
+    ['ticked and unticked', 2, 0, AGREEMENT_REMINDER],
+  ])('with the agreement box %s', async (_, agreementClicks, expectedOpenings, expectedReminder) => {
+    const openings = watchDialogOpenings()
+    for (let i = 0; i < agreementClicks; i++) await clickAgreement()
+    await wrapper.find('.fileUpload').trigger('click')
+    expect(openings).toHaveBeenCalledTimes(expectedOpenings)
+    expect(reminderText()).toBe(expectedReminder)
+  })
+
+  it('shows the agreement reminder again after a type reminder changed the text', async () => {
+    await choose(new File(['x'], 'notes.txt'))
+    await wrapper.findComponent(ReminderModal).find('button').trigger('click')
+    await wrapper.find('.fileUpload').trigger('click')
+    expect(reminderText()).toBe(AGREEMENT_REMINDER)
+  })
+})
+
+describe('choosing a file', () => {
+  it('shows the row, then the fingerprint, and logs the extension and the box', async () => {
+    await chooseAndHash('report.pdf')
+    expect(rowNames()).toEqual(['report.pdf'])
+    expect(hashBox().value).toBe(ABC_DIGEST)
+    expect(log.mock.calls).toEqual([
+      ['获取选中的文件类型', '.pdf'],
+      ['文件的hash值', ABC_DIGEST],
+    ])
+  })
+
+  it('fingerprints an empty file', async () => {
+    await chooseAndHash('empty.docx', '')
+    expect(hashBox().value).toBe(EMPTY_DIGEST)
+  })
+
+  it.each(['bundle.7z', 'image.png', 'backup.tar.gz', '.gz', 'data.zst'])(
+    'accepts %s, which the dialog filter hides',
+    async (name) => {
+      await chooseAndHash(name)
+      expect(rowNames()).toEqual([name])
+      expect(reminderText()).toBe(null)
+    },
+  )
+
+  it.each([
+    ['notes.txt', '.txt'],
+    ['README', 'README'],
+    ['archive.', '.'],
+    ['photo.JPG', '.JPG'],
+    ['report.Pdf', '.Pdf'],
+  ])('rejects %s and leaves row, box and label alone', async (name, extension) => {
+    await chooseAndHash('kept.pdf')
+    toClipboard.mockResolvedValue({})
+    await copy()
+    log.mockClear()
+
+    await choose(new File(['other'], name))
+    expect(reminderText()).toBe(TYPE_REMINDER)
+    expect(log.mock.calls).toEqual([['获取选中的文件类型', extension]])
+    expect(rowNames()).toEqual(['kept.pdf'])
+    expect(hashBox().value).toBe(ABC_DIGEST)
+    expect(copyLabel()).toBe(COPIED)
+    expect(byId('fileInput').files[0].name).toBe(name)
+  })
+
+  it('changes nothing when the selection holds no file', async () => {
+    await chooseAndHash('kept.pdf')
+    log.mockClear()
+    await choose()
+    expect(rowNames()).toEqual(['kept.pdf'])
+    expect(hashBox().value).toBe(ABC_DIGEST)
+    expect(log).not.toHaveBeenCalled()
+    expect(reminderText()).toBe(null)
+  })
+
+  it('shows markup in a file name as text', async () => {
+    const name = '<img src=x onerror=alert(1)><b>x</b>.pdf'
+    await choose(new File([''], name))
+    const span = wrapper.find('.uploadedFiles').element
+    expect(span.textContent).toBe(name)
+    expect(span.children).toHaveLength(0)
+  })
+
+  it('keeps row and fingerprint when the agreement box is unticked', async () => {
+    await clickAgreement()
+    await chooseAndHash('report.pdf')
+    await clickAgreement()
+    expect(rowNames()).toEqual(['report.pdf'])
+    expect(hashBox().value).toBe(ABC_DIGEST)
+  })
+})
+
+describe('reads that complete late', () => {
+  beforeEach(() => vi.stubGlobal('FileReader', ControlledReader))
+
+  it('empties the box and resets the label as soon as a new file is accepted', async () => {
+    await choose(new File(['abc'], 'first.pdf'))
+    ControlledReader.reads[0].complete('abc')
+    toClipboard.mockResolvedValue({})
+    await copy()
+    await choose(new File(['second'], 'second.pdf'))
+    expect(hashBox().value).toBe('')
+    expect(copyLabel()).toBe(COPY)
+    expect(rowNames()).toEqual(['second.pdf'])
+  })
+
+  it.each([
+    ['replaced, completing before the new read', ['first', 'second'], [0, 1], ABC_DIGEST],
+    ['replaced, completing after the new read', ['first', 'second'], [1, 0], ABC_DIGEST],
+    ['removed', ['first'], [0], ''],
+  ])('a read whose file was %s writes nothing', async (_, names, completionOrder, expectedBox) => {
+    await choose(new File(['x'], `${names[0]}.pdf`))
+    if (names.length > 1) await choose(new File(['abc'], `${names[1]}.pdf`))
+    else await remove()
+    for (const index of completionOrder) ControlledReader.reads[index].complete(index === 0 ? 'stale' : 'abc')
+    expect(hashBox().value).toBe(expectedBox)
+    expect(logLines('文件的hash值')).toEqual(expectedBox ? [['文件的hash值', expectedBox]] : [])
+  })
+
+  it('leaves the box empty when a read never completes', async () => {
+    await choose(new File(['x'], 'stuck.pdf'))
+    expect(rowNames()).toEqual(['stuck.pdf'])
+    expect(hashBox().value).toBe('')
+    expect(logLines('文件的hash值')).toEqual([])
+  })
+})
+
+describe('copy', () => {
+  it('does nothing with an empty box', async () => {
+    await copy()
+    expect(toClipboard).not.toHaveBeenCalled()
+    expect(copyLabel()).toBe(COPY)
+  })
+
+  it.each([
+    ['the fingerprint', null, ABC_DIGEST],
+    ['an edited box', 'edited by hand', 'edited by hand'],
+    ['a box of blanks', '   ', '   '],
+  ])('passes %s alone to the wrapper', async (_, edit, expected) => {
+    await chooseAndHash('report.pdf')
+    if (edit !== null) hashBox().value = edit
+    toClipboard.mockResolvedValue({})
+    await copy()
+    expect(toClipboard.mock.calls).toEqual([[expected]])
+    expect(copyLabel()).toBe(COPIED)
+  })
+
+  it('puts the label back when a copy fails after one that worked', async () => {
+    await chooseAndHash('report.pdf')
+    toClipboard.mockResolvedValueOnce({}).mockRejectedValueOnce({})
+    await copy()
+    expect(copyLabel()).toBe(COPIED)
+    await copy()
+    expect(copyLabel()).toBe(COPY)
+  })
+})
+
+describe('remove', () => {
+  it('empties row, box and input and resets the label', async () => {
+    await chooseAndHash('report.pdf')
+    toClipboard.mockResolvedValue({})
+    await copy()
+    await remove()
+    expect(rowNames()).toEqual([])
+    expect(hashBox().value).toBe('')
+    expect(byId('fileInput').value).toBe('')
+    expect(byId('fileInput').files).toHaveLength(0)
+    expect(copyLabel()).toBe(COPY)
+  })
+
+  it('lets the same file be chosen and hashed again', async () => {
+    const file = new File(['abc'], 'report.pdf')
+    await choose(file)
+    await vi.waitFor(() => expect(hashBox().value).toBe(ABC_DIGEST))
+    await remove()
+    await choose(file)
+    await vi.waitFor(() => expect(hashBox().value).toBe(ABC_DIGEST))
+    expect(logLines('文件的hash值')).toHaveLength(2)
+  })
+})
+
+describe('dialogs on the screen', () => {
+  it('opens the terms from the link without ticking the agreement box, and closes them only by the button', async () => {
+    await wrapper.find('#modeYes + div').trigger('click')
+    expect(isShown(TermsModal)).toBe(true)
+    expect(byId('modeYes').checked).toBe(false)
+    const terms = wrapper.findComponent(TermsModal)
+    await terms.find('.modal').trigger('click')
+    expect(isShown(TermsModal)).toBe(true)
+    await terms.find('button').trigger('click')
+    expect(isShown(TermsModal)).toBe(false)
+  })
+
+  it('closes only the reminder when both are open; the reminder comes later in the document', async () => {
+    await wrapper.find('#modeYes + div').trigger('click')
+    await wrapper.find('.fileUpload').trigger('click')
+    const overlays = wrapper.findAll('.modal')
+    expect(overlays.map((overlay) => overlay.find('button').text())).toEqual(['關閉', '確認'])
+    await wrapper.findComponent(ReminderModal).find('button').trigger('click')
+    expect(isShown(ReminderModal)).toBe(false)
+    expect(isShown(TermsModal)).toBe(true)
+  })
+})
