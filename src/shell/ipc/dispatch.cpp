@@ -177,4 +177,11 @@ void receive_message(const WindowHandle& window, std::string_view text) {
   (void)dispatch_command(window, std::move(message.value()));
 }
 
+void receive_posted_text(const WindowHandle& window, std::string_view text) {
+  if (text == "__WEBVIEW_MOUSE_MOVE__" || text == "__WEBVIEW_LEFT_MOUSE_DOWN__") {
+    return;
+  }
+  receive_message(window, text);
+}
+
 }  // namespace mervolt::shell::ipc

@@ -14,6 +14,11 @@ namespace mervolt::shell::ipc {
 // logged in the window's console; nothing is replied.
 void receive_message(const WindowHandle& window, std::string_view text);
 
+// What the web view's message handler calls with every posted text: the two
+// internal mouse texts go no further (they serve undecorated windows only),
+// every other text goes to receive_message.
+void receive_posted_text(const WindowHandle& window, std::string_view text);
+
 // Checks and routes one parsed message. Errors are for the caller to drop.
 Result<void> dispatch_command(const WindowHandle& window, ParsedMessage message);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/ipc/url_origin.hpp"
+#include "shell/context/url.hpp"
 
 namespace mervolt::shell::ipc {
 namespace {
@@ -18,25 +18,25 @@ bool covers_window(const RemoteAccessEntry& entry, std::string_view label) {
   return std::find(entry.windows.begin(), entry.windows.end(), label) != entry.windows.end();
 }
 
-bool covers_domain(const RemoteAccessEntry& entry, const std::optional<UrlOrigin>& origin) {
-  if (!origin) {
+bool covers_domain(const RemoteAccessEntry& entry, const Result<Url>& url) {
+  if (!url) {
     return false;
   }
-  if (entry.scheme && !same_text_ignoring_case(*entry.scheme, origin->scheme)) {
+  if (entry.scheme && !same_text_ignoring_case(*entry.scheme, url->scheme())) {
     return false;
   }
-  return same_text_ignoring_case(entry.domain, origin->host);
+  return same_text_ignoring_case(entry.domain, url->host());
 }
 
 }  // namespace
 
 RemoteAccessLookup find_remote_access(const std::vector<RemoteAccessEntry>& entries, std::string_view window_label,
                                       std::string_view url) {
-  const auto origin = url_origin(url);
+  const auto parsed = parse_url(url);
   RemoteAccessLookup lookup;
   for (const auto& entry : entries) {
     const bool window = covers_window(entry, window_label);
-    const bool domain = covers_domain(entry, origin);
+    const bool domain = covers_domain(entry, parsed);
     if (window && domain) {
       lookup.scope = &entry;
       return lookup;

@@ -6,15 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/context/security_config.hpp"
+
 namespace mervolt::shell::ipc {
 
-struct RemoteAccessEntry {
-  std::optional<std::string> scheme;  // absent: any scheme
-  std::string domain;
-  std::vector<std::string> windows;   // window labels covered
-  std::vector<std::string> plugins;   // plugins allowed
-  bool enable_modules = false;        // whether the built-in modules may be used
-};
+using RemoteAccessEntry = RemoteDomainAccessScope;
 
 struct RemoteAccessMiss {
   bool matched_window = false;  // some entry covered the window

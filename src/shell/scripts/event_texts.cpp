@@ -1,0 +1,52 @@
+// The page's event listeners and the emit function the shell calls.
+#include "shell/scripts/script_texts.hpp"
+
+namespace mervolt::shell::scripts::texts {
+
+std::string_view listen() {
+  return R"js(  function listen(eventName, cb) {
+    const listeners = (window['@LISTENERS_OBJECT@'] = window['@LISTENERS_OBJECT@'] || Object.create(null))
+    listeners[eventName] = listeners[eventName] || []
+    listeners[eventName].push({
+      id: 0,
+      windowLabel: null,
+      handler: window['@API_OBJECT@'].transformCallback(cb)
+    })
+  }
+)js";
+}
+
+std::string_view event() {
+  return R"js(  Object.defineProperty(window, '@EMIT_FUNCTION@', {
+    value: function (eventData) {
+      const all = window['@LISTENERS_OBJECT@']
+      const listeners = (all && all[eventData.event]) || []
+      for (let i = listeners.length - 1; i >= 0; i--) {
+        const listener = listeners[i]
+        if (listener.windowLabel === null || eventData.windowLabel === null ||
+            listener.windowLabel === eventData.windowLabel) {
+          eventData.id = listener.id
+          const callback = window['_' + listener.handler]
+          if (callback) {
+            callback(eventData)
+          }
+        }
+      }
+    },
+    writable: false,
+    configurable: false
+  })
+)js";
+}
+
+std::string_view emit_call() {
+  return R"js(;(function () {
+  const emit = window['@EMIT_FUNCTION@']
+  if (typeof emit === 'function') {
+    emit(@EVENT_RECORD@)
+  }
+})();
+)js";
+}
+
+}  // namespace mervolt::shell::scripts::texts
