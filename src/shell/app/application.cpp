@@ -1,0 +1,263 @@
+#include "shell/app/application.hpp"
+
+#include <utility>
+#include <variant>
+
+#include "shell/app/page_scripts.hpp"
+#include "shell/app/window_options.hpp"
+#include "shell/assets/page_file_intake.hpp"
+#include "shell/context/shell_open.hpp"
+#include "shell/core/fatal_stop.hpp"
+#include "shell/ipc/dispatch.hpp"
+#include "shell/ipc/module_runtime.hpp"
+
+namespace mervolt::shell {
+
+namespace {
+
+// The shell's own origin: a custom scheme on the reserved local host.
+constexpr std::string_view scheme_name = "mervolt";
+constexpr std::string_view host_name = "localhost";
+
+// Posted by the web view IPC script for undecorated windows' own resizing.
+constexpr std::string_view mouse_move_text = "__WEBVIEW_MOUSE_MOVE__";
+constexpr std::string_view mouse_down_text = "__WEBVIEW_LEFT_MOUSE_DOWN__";
+
+// The application path that stands for the origin itself.
+constexpr std::string_view entry_path = "index.html";
+
+ShellOrigin make_origin(bool use_http_scheme) {
+  return ShellOrigin{std::string(scheme_name), std::string(host_name),
+                     platform::custom_scheme_origin(scheme_name, host_name, use_http_scheme)};
+}
+
+std::vector<ipc::RemoteAccessEntry> remote_access_of(const SecuritySettings& security) {
+  std::vector<ipc::RemoteAccessEntry> entries;
+  for (const auto& scope : security.remote_domain_access) {
+    entries.push_back({scope.scheme, scope.domain, scope.windows, scope.plugins, scope.enable_modules});
+  }
+  return entries;
+}
+
+std::shared_ptr<const ipc::ChannelSettings> make_channel_settings(Builder& builder, const AppContext& context,
+                                                                  const ShellOrigin& origin) {
+  auto settings = std::make_shared<ipc::ChannelSettings>();
+  settings->ipc_key = builder.ipc_key;
+  settings->origin = origin;
+  settings->remote_access = remote_access_of(context.config.shell.security);
+  settings->handler = std::move(builder.command_handler);
+  settings->reply_sender = std::move(builder.reply_sender);
+  settings->page_load_hook = std::move(builder.page_load);
+  settings->shell_open = [scope = context.shell_scope](const std::string& target,
+                                                       const std::optional<std::string>& program) {
+    return shell_open(scope, target, program ? std::optional<std::string_view>(*program) : std::nullopt);
+  };
+  settings->modules = std::make_shared<ipc::ModuleRuntime>();
+  return settings;
+}
+
+nlohmann::ordered_json size_payload(platform::PhysicalSize size) {
+  return {{"width", size.width}, {"height", size.height}};
+}
+
+}  // namespace
+
+Application::Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop)
+    : context_(std::move(context)),
+      loop_(std::move(loop)),
+      origin_(make_origin(context_.config.shell.security.use_http_scheme)),
+      posting_script_(std::move(builder.posting_script)),
+      channel_settings_(make_channel_settings(builder, context_, origin_)),
+      listeners_(std::move(builder.listeners)) {}
+
+Application::~Application() {
+  for (auto& [label, open] : windows_) {
+    if (open.channel) {
+      open.channel->detach();
+    }
+    open.web_view.reset();
+  }
+  windows_.clear();
+}
+
+std::string Application::navigation_target(const WindowConfig& config) const {
+  if (const auto* external = std::get_if<Url>(&config.url)) {
+    return external->text();
+  }
+  const std::string path = std::get<std::filesystem::path>(config.url).generic_string();
+  if (path.empty() || path == entry_path) {
+    return origin_.web_view_form + "/";
+  }
+  return origin_.web_view_form + "/" + (path.front() == '/' ? path.substr(1) : path);
+}
+
+std::shared_ptr<ipc::ChannelWindow> Application::make_channel(const std::string& label) {
+  ipc::WindowBridge bridge;
+  bridge.current_url = [this, label] {
+    auto* view = web_view(label);
+    return view != nullptr ? view->current_url() : std::string();
+  };
+  bridge.run_script = [this, label](const std::string& script) {
+    if (auto* view = web_view(label)) {
+      view->evaluate_script(script);
+    }
+  };
+  bridge.post_to_main = [loop = loop_.get()](std::function<void()> work) { loop->post(std::move(work)); };
+  bridge.on_main_thread = [loop = loop_.get()] { return loop->on_loop_thread(); };
+  return std::make_shared<ipc::ChannelWindow>(label, std::move(bridge), channel_settings_);
+}
+
+platform::WindowEvents Application::window_events(const std::string& label) {
+  platform::WindowEvents events;
+  events.close_requested = [this, label] { request_close(label); };
+  // The native window is going away inside this call: forget it afterwards.
+  events.destroyed = [this, label] { loop_->post([this, label] { forget_window(label); }); };
+  events.focus_changed = [this, label](bool focused) { emit(label, focused ? "focus" : "blur", nullptr); };
+  events.resized = [this, label](platform::PhysicalSize size) { emit(label, "resize", size_payload(size)); };
+  events.moved = [this, label](platform::PhysicalPosition position) {
+    emit(label, "move", {{"x", position.x}, {"y", position.y}});
+  };
+  events.scale_changed = [this, label](double scale, platform::PhysicalSize size) {
+    emit(label, "scale-change", {{"scaleFactor", scale}, {"size", size_payload(size)}});
+  };
+  events.file_drop_hover = [this, label](std::vector<std::string> paths) { emit(label, "file-drop-hover", paths); };
+  events.file_dropped = [this, label](std::vector<std::string> paths) { emit(label, "file-drop", paths); };
+  events.file_drop_cancelled = [this, label] { emit(label, "file-drop-cancelled", nullptr); };
+  events.theme_changed = [this, label](platform::Theme theme) {
+    emit(label, "theme-changed", theme == platform::Theme::dark ? "dark" : "light");
+  };
+  return events;
+}
+
+// Web-view callbacks cannot pass a fatal stop on: each body is guarded.
+platform::WebViewHandlers Application::web_view_handlers(const std::string& label, bool decorated) {
+  platform::WebViewHandlers handlers;
+  handlers.scheme_request = [this](platform::SchemeRequest request) {
+    return guard_callback([&]() -> std::optional<platform::SchemeResponse> {
+      if (!context_.assets) {
+        return std::nullopt;
+      }
+      return intake_page_file_request(request, *context_.assets, origin_);
+    });
+  };
+  handlers.message = [this, label, decorated](std::string text) {
+    guard_callback([&] {
+      if (decorated && (text == mouse_move_text || text == mouse_down_text)) {
+        return;
+      }
+      const auto found = windows_.find(label);
+      if (found != windows_.end() && found->second.channel) {
+        ipc::receive_message(found->second.channel, text);
+      }
+    });
+  };
+  // Leaves the signal first: the web view must not be released inside it.
+  handlers.close_requested = [this, label] {
+    guard_callback([&] { loop_->post([this, label] { close_window(label); }); });
+  };
+  return handlers;
+}
+
+Result<void> Application::open_window(const WindowConfig& config) {
+  const std::string& label = config.label;
+  std::vector<std::string> labels;
+  for (const auto& [open_label, open] : windows_) {
+    labels.push_back(open_label);
+  }
+  labels.push_back(label);
+
+  platform::WebViewOptions options;
+  options.scheme = origin_.scheme_name;
+  options.navigate_to = navigation_target(config);
+  options.document_scripts = window_scripts({channel_settings_->ipc_key, label, labels, posting_script_, origin_});
+  options.profile_name = context_.config.shell.bundle.identifier;
+  options.user_agent = config.user_agent;
+  options.extra_browser_arguments = config.extra_browser_arguments;
+  options.accepts_drops = config.accepts_drops;
+  options.takes_focus = config.takes_focus;
+
+  auto window = platform::create_window(*loop_, window_options(config, context_.default_window_icon),
+                                        window_events(label));
+  if (!window) {
+    return window.error();
+  }
+  // Entered before the web view exists, so that its first events find it.
+  auto& open = windows_[label];
+  open.window = std::move(window).value();
+  open.channel = make_channel(label);
+  auto view = platform::create_web_view(*open.window, options, web_view_handlers(label, config.decorations));
+  if (!view) {
+    open.channel->detach();
+    windows_.erase(label);
+    return view.error();
+  }
+  open.web_view = std::move(view).value();
+  return {};
+}
+
+int Application::run() { return loop_->run(); }
+
+platform::WebView* Application::web_view(std::string_view label) {
+  const auto found = windows_.find(label);
+  return found != windows_.end() ? found->second.web_view.get() : nullptr;
+}
+
+platform::Window* Application::window(std::string_view label) {
+  const auto found = windows_.find(label);
+  return found != windows_.end() ? found->second.window.get() : nullptr;
+}
+
+void Application::emit(std::string_view label, std::string_view word, const nlohmann::ordered_json& payload) {
+  const std::string event = origin_.scheme_name + "://" + std::string(word);
+  for (const auto& listener : listeners_) {
+    listener(event, payload.dump());
+  }
+  for (auto& [open_label, open] : windows_) {
+    if (!open.web_view || (!label.empty() && open_label != label)) {
+      continue;
+    }
+    const std::string script = event_script(event, payload, open_label);
+    if (!script.empty()) {
+      open.web_view->evaluate_script(script);
+    }
+  }
+}
+
+void Application::request_close(const std::string& label) {
+  emit(label, "close-requested", nullptr);
+  // The page registers no listener that could keep the window open.
+  close_window(label);
+}
+
+void Application::close_window(const std::string& label) {
+  const auto found = windows_.find(label);
+  if (found == windows_.end()) {
+    return;
+  }
+  OpenWindow& open = found->second;
+  if (open.channel) {
+    open.channel->detach();
+  }
+  open.web_view.reset();
+  if (open.window) {
+    open.window->destroy();
+  }
+}
+
+void Application::forget_window(const std::string& label) {
+  const auto found = windows_.find(label);
+  if (found == windows_.end()) {
+    return;
+  }
+  if (found->second.channel) {
+    found->second.channel->detach();
+  }
+  found->second.web_view.reset();
+  windows_.erase(found);
+  emit({}, "destroyed", {{"label", label}});
+  if (windows_.empty()) {
+    loop_->quit(0);
+  }
+}
+
+}  // namespace mervolt::shell

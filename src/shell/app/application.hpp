@@ -1,0 +1,75 @@
+// The running application: the event loop, the shell's origin, the channel
+// settings and the table of open windows, each with its web view.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/event_loop.hpp"
+#include "platform/web_view.hpp"
+#include "platform/window.hpp"
+#include "shell/app/builder.hpp"
+#include "shell/context/app_context.hpp"
+#include "shell/core/result.hpp"
+#include "shell/core/shell_origin.hpp"
+#include "shell/ipc/channel_settings.hpp"
+#include "shell/ipc/channel_window.hpp"
+
+namespace mervolt::shell {
+
+class Application {
+ public:
+  Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Prepares, creates and enters the window of `config` with its web view.
+  Result<void> open_window(const WindowConfig& config);
+
+  // Runs the loop until the last window is gone; its exit code.
+  int run();
+
+  [[nodiscard]] platform::EventLoop& loop() { return *loop_; }
+  [[nodiscard]] const ShellOrigin& origin() const { return origin_; }
+  [[nodiscard]] const AppContext& context() const { return context_; }
+  // Null when no open window has that label.
+  [[nodiscard]] platform::WebView* web_view(std::string_view label);
+  [[nodiscard]] platform::Window* window(std::string_view label);
+
+  // Sends `word` (e.g. "resize") as the shell event "<scheme>://<word>" to the
+  // page of `label`, or to every open window when `label` is empty.
+  void emit(std::string_view label, std::string_view word, const nlohmann::ordered_json& payload);
+
+  // The user asked to close the window: the page hears of it, then it goes.
+  void request_close(const std::string& label);
+  // Releases the web view and destroys the window at once.
+  void close_window(const std::string& label);
+
+ private:
+  struct OpenWindow {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::WebView> web_view;
+    std::shared_ptr<ipc::ChannelWindow> channel;
+  };
+
+  platform::WindowEvents window_events(const std::string& label);
+  platform::WebViewHandlers web_view_handlers(const std::string& label, bool decorated);
+  [[nodiscard]] std::string navigation_target(const WindowConfig& config) const;
+  std::shared_ptr<ipc::ChannelWindow> make_channel(const std::string& label);
+  void forget_window(const std::string& label);
+
+  AppContext context_;
+  std::unique_ptr<platform::EventLoop> loop_;
+  ShellOrigin origin_;
+  std::string posting_script_;
+  std::shared_ptr<const ipc::ChannelSettings> channel_settings_;
+  std::vector<EventListener> listeners_;
+  std::map<std::string, OpenWindow, std::less<>> windows_;
+};
+
+}  // namespace mervolt::shell
