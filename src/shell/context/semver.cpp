@@ -135,18 +135,22 @@ Result<SemVer> parse_version(std::string_view text) {
   version.minor = *minor;
   version.patch = *patch;
 
+  // What may still follow narrows as the parts are read.
+  std::string_view may_follow = "'-', '+' or the end of the version";
   if (reader.take('-')) {
     auto pre = reader.identifiers("pre-release", true);
     if (!pre) return pre.error();
     version.pre_release = std::move(pre).value();
+    may_follow = "'+' or the end of the version";
   }
   if (reader.take('+')) {
     auto build = reader.identifiers("build metadata", false);
     if (!build) return build.error();
     version.build = std::move(build).value();
+    may_follow = "the end of the version";
   }
   if (!reader.done()) {
-    return reader.unexpected("'-', '+' or the end of the version");
+    return reader.unexpected(may_follow);
   }
   return version;
 }
