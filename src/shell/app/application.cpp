@@ -62,11 +62,13 @@ nlohmann::ordered_json size_payload(platform::PhysicalSize size) {
 
 }  // namespace
 
-Application::Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop)
+Application::Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop,
+                         scripts::EventNames events)
     : context_(std::move(context)),
       loop_(std::move(loop)),
       origin_(make_origin(context_.config.shell.security.use_http_scheme)),
       posting_script_(std::move(builder.posting_script)),
+      event_names_(std::move(events)),
       channel_settings_(make_channel_settings(builder, context_, origin_)),
       listeners_(std::move(builder.listeners)) {}
 
@@ -169,7 +171,7 @@ Result<void> Application::open_window(const WindowConfig& config) {
   platform::WebViewOptions options;
   options.scheme = origin_.scheme_name;
   options.navigate_to = navigation_target(config);
-  options.document_scripts = window_scripts({channel_settings_->ipc_key, label, labels, posting_script_, origin_});
+  options.document_scripts = window_scripts({channel_settings_->ipc_key, posting_script_, label, labels, event_names_});
   options.profile_name = context_.config.shell.bundle.identifier;
   options.user_agent = config.user_agent;
   options.extra_browser_arguments = config.extra_browser_arguments;
@@ -216,7 +218,7 @@ void Application::emit(std::string_view label, std::string_view word, const nloh
     if (!open.web_view || (!label.empty() && open_label != label)) {
       continue;
     }
-    const std::string script = event_script(event, payload, open_label);
+    const std::string script = event_script(event_names_, event, payload, open_label);
     if (!script.empty()) {
       open.web_view->evaluate_script(script);
     }

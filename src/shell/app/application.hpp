@@ -18,12 +18,14 @@
 #include "shell/core/shell_origin.hpp"
 #include "shell/ipc/channel_settings.hpp"
 #include "shell/ipc/channel_window.hpp"
+#include "shell/scripts/document_scripts.hpp"
 
 namespace mervolt::shell {
 
 class Application {
  public:
-  Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop);
+  Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop,
+              scripts::EventNames events);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -67,6 +69,7 @@ class Application {
   std::unique_ptr<platform::EventLoop> loop_;
   ShellOrigin origin_;
   std::string posting_script_;
+  scripts::EventNames event_names_;
   std::shared_ptr<const ipc::ChannelSettings> channel_settings_;
   std::vector<EventListener> listeners_;
   std::map<std::string, OpenWindow, std::less<>> windows_;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/app/page_scripts.hpp"
+#include "shell/scripts/document_scripts.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/core/ipc_key.hpp"
 #include "shell/ipc/reply_delivery.hpp"
@@ -18,7 +18,7 @@ Builder new_builder() {
   builder.reply_sender = ipc::make_default_reply_sender();
   builder.setup = [](Application&) { return Result<void>(); };
   builder.page_load = [](const ipc::WindowHandle&, const ipc::PageLoad&) {};
-  builder.posting_script = posting_script();
+  builder.posting_script = scripts::format_posting_script();
   builder.ipc_key = std::move(key).value();
   builder.state = std::make_shared<ipc::StateStore>();
   return builder;

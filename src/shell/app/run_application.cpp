@@ -18,6 +18,10 @@ Result<void> run_application(Builder builder, AppContext context) {
   if (!loop) {
     return loop.error();
   }
+  auto events = scripts::make_event_names();
+  if (!events) {
+    return events.error();
+  }
   int exit_code = 0;
   {
     auto setup = std::move(builder.setup);
@@ -25,7 +29,8 @@ Result<void> run_application(Builder builder, AppContext context) {
     for (auto& extra : builder.windows) {
       windows.push_back(std::move(extra));
     }
-    Application app(std::move(builder), std::move(context), std::move(loop).value());
+    Application app(std::move(builder), std::move(context), std::move(loop).value(),
+                    std::move(events).value());
     for (const auto& config : windows) {
       auto opened = app.open_window(config);
       if (!opened) {
