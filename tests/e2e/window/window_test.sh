@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real binary's window under Xvfb: its title, client size and icon, and a
+# close request from outside ending the process with status 0.
+# Usage: window_test.sh MERVOLT SEND_CLOSE_REQUEST   (run inside xvfb-run)
+set -uo pipefail
+mervolt=$1
+send_close=$2
+failures=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: expected '$2', got '$3'"
+    failures=$((failures + 1))
+  fi
+}
+
+workdir=$(mktemp -d)
+# The engine's helper processes may still be writing their caches for a moment.
+trap 'sleep 1; rm -rf "$workdir" 2>/dev/null' EXIT
+# A private profile: the test leaves the user's folders alone.
+export XDG_DATA_HOME=$workdir/data XDG_CACHE_HOME=$workdir/cache
+
+"$mervolt" 2>"$workdir/stderr" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mervolt$' | head -1)
+if [ -z "$window" ]; then
+  echo "FAILED: no window titled Mervolt appeared"
+  kill "$pid" 2>/dev/null
+  cat "$workdir/stderr"
+  exit 1
+fi
+
+geometry=$(xwininfo -id "$window")
+check "client width" 800 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
+check "client height" 600 "$(awk '/Height:/ {print $2}' <<<"$geometry")"
+check "title" "Mervolt" "$(xdotool getwindowname "$window")"
+check "icon" "Icon (32 x 32):" "$(xprop -id "$window" _NET_WM_ICON | sed -n 's/^.*\(Icon ([0-9]* x [0-9]*):\).*$/\1/p' | head -1)"
+# The page has had time to load; the profile folders are the bundle's.
+sleep 2
+check "profile data folder" yes "$([ -d "$workdir/data/com.Velquor.prod" ] && echo yes || echo no)"
+
+"$send_close" "$window"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAILED: the process is still running after the close request"
+  kill "$pid"
+  failures=$((failures + 1))
+fi
+wait "$pid"
+check "exit status after the close request" 0 "$?"
+check "nothing on standard error" "" "$(cat "$workdir/stderr")"
+
+[ "$failures" -eq 0 ]
