@@ -9,12 +9,28 @@
 
 namespace mervolt::shell::ipc {
 
+namespace {
+
+// Set on the pool's own threads, whose last task may drop the last reference
+// to the runtime.
+thread_local bool on_worker_thread = false;
+
+}  // namespace
+
 ModuleRuntime::ModuleRuntime(std::size_t threads) : threads_(threads) {}
 
 ModuleRuntime::~ModuleRuntime() {
-  if (pool_) {
-    pool_->join();
+  if (!pool_) {
+    return;
   }
+  if (on_worker_thread) {
+    // A worker cannot wait for itself: stop the pool and let its threads end
+    // on their own; the pool's storage is left to the process's end.
+    pool_->stop();
+    (void)pool_.release();
+    return;
+  }
+  pool_->join();
 }
 
 void ModuleRuntime::spawn(std::function<void()> work) {
@@ -25,7 +41,10 @@ void ModuleRuntime::spawn(std::function<void()> work) {
       raise_fatal(std::string("failed to start the module runtime: ") + failure.what());
     }
   });
-  asio::post(*pool_, [work = std::move(work)] { guard_callback(work); });
+  asio::post(*pool_, [work = std::move(work)]() mutable {
+    on_worker_thread = true;
+    guard_callback(work);
+  });
 }
 
 }  // namespace mervolt::shell::ipc
