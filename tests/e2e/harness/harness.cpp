@@ -1,0 +1,205 @@
+#include "harness.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "main/app_context.hpp"
+#include "main/command_handler.hpp"
+#include "shell/app/application.hpp"
+#include "shell/app/builder.hpp"
+#include "shell/app/run_application.hpp"
+#include "shell/core/fatal_stop.hpp"
+#include "shell/core/thread_name.hpp"
+#include "stderr_tee.hpp"
+
+namespace mervolt::harness {
+
+namespace {
+
+using shell::Result;
+
+class RunningPage final : public Page {
+ public:
+  explicit RunningPage(StderrTee& tee) : tee_(tee) {}
+
+  void attach(shell::Application& app) {
+    app_ = &app;
+    label_ = app.context().config.shell.windows.front().label;
+    origin_ = app.origin().web_view_form;
+  }
+
+  void on_page_load(const std::string& url) {
+    const std::lock_guard lock(mutex_);
+    ++page_loads_;
+    last_load_url_ = url;
+  }
+
+  Result<std::string> evaluate(const std::string& script, std::chrono::milliseconds timeout) override {
+    auto answer = std::make_shared<std::promise<Result<std::string>>>();
+    auto future = answer->get_future();
+    on_main([this, script, answer] {
+      auto* view = app_->web_view(label_);
+      if (view == nullptr) {
+        answer->set_value(shell::Error{"Harness", "the window has no web view"});
+        return;
+      }
+      view->evaluate_for_result(script, [answer](Result<std::string> result) { answer->set_value(std::move(result)); });
+    });
+    if (future.wait_for(timeout) != std::future_status::ready) {
+      return shell::Error{"Harness", "no result within the time allowed"};
+    }
+    return future.get();
+  }
+
+  Result<std::string> evaluate_promise(const std::string& expression, std::chrono::milliseconds timeout) override {
+    const std::string slot = "window.__mervoltHarness[" + std::to_string(++promises_) + "]";
+    run_script("window.__mervoltHarness = window.__mervoltHarness || {};"
+               "(async () => { try { " + slot + " = {ok: true, value: await (" + expression + ")}; }"
+               " catch (e) { " + slot + " = {ok: false, value: String(e)}; } })()");
+    if (!wait_until(slot + " !== undefined", timeout)) {
+      return shell::Error{"Harness", "the promise did not settle within the time allowed"};
+    }
+    auto record = evaluate(slot, timeout);
+    if (!record) {
+      return record;
+    }
+    const auto settled = nlohmann::ordered_json::parse(record.value());
+    const auto value = settled.contains("value") ? settled["value"] : nlohmann::ordered_json();
+    if (!settled.value("ok", false)) {
+      return shell::Error{"PromiseRejected", value.is_string() ? value.get<std::string>() : value.dump()};
+    }
+    return value.dump();
+  }
+
+  void run_script(const std::string& script) override {
+    on_main([this, script] {
+      if (auto* view = app_->web_view(label_)) {
+        view->evaluate_script(script);
+      }
+    });
+  }
+
+  bool wait_until(const std::string& expression, std::chrono::milliseconds timeout) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto result = evaluate("!!(" + expression + ")", timeout);
+      if (result.ok() && result.value() == "true") {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  bool wait_for_load(std::chrono::milliseconds timeout) override {
+    return wait_until("document.readyState === 'complete' && location.href.startsWith('" + origin_ + "/')",
+                      timeout);
+  }
+
+  std::string current_url() override {
+    auto url = std::make_shared<std::promise<std::string>>();
+    auto future = url->get_future();
+    on_main([this, url] {
+      auto* view = app_->web_view(label_);
+      url->set_value(view != nullptr ? view->current_url() : std::string());
+    });
+    return future.wait_for(10s) == std::future_status::ready ? future.get() : std::string();
+  }
+
+  [[nodiscard]] std::string origin() const override { return origin_; }
+  std::string captured_stderr() override { return tee_.text(); }
+  bool wait_for_stderr(std::string_view text, std::chrono::milliseconds timeout) override {
+    return tee_.wait_for(text, timeout);
+  }
+
+  int page_loads() override {
+    const std::lock_guard lock(mutex_);
+    return page_loads_;
+  }
+
+  std::string last_page_load_url() override {
+    const std::lock_guard lock(mutex_);
+    return last_load_url_;
+  }
+
+  void request_close() override {
+    on_main([this] { app_->request_close(label_); });
+  }
+
+  // Ends the run with `status` unless the application ended it already.
+  void finish(int status) {
+    std::fflush(stdout);
+    on_main([this, status] { app_->loop().quit(status); });
+  }
+
+ private:
+  void on_main(std::function<void()> work) { app_->loop().post(std::move(work)); }
+
+  StderrTee& tee_;
+  shell::Application* app_ = nullptr;
+  std::string label_;
+  std::string origin_;
+  std::mutex mutex_;
+  int page_loads_ = 0;
+  std::atomic<int> promises_{0};
+  std::string last_load_url_;
+};
+
+// The one run of this process, for page().
+RunningPage* current_page = nullptr;
+
+// Private profile folders, so that test runs leave the user's alone.
+void use_private_folders() {
+  char folder_template[] = "/tmp/mervolt-harness-XXXXXX";
+  const char* folder = mkdtemp(folder_template);
+  if (folder == nullptr) {
+    return;
+  }
+  setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
+}
+
+}  // namespace
+
+Page& page() { return *current_page; }
+
+void run_with_page(const std::function<int(Page&)>& body) {
+  use_private_folders();
+  static StderrTee tee;
+  static RunningPage running(tee);
+  current_page = &running;
+  shell::set_current_thread_name("main");
+  shell::record_main_thread();
+  try {
+    auto builder = shell::new_builder();
+    builder.set_command_handler(app::make_command_handler());
+    builder.page_load = [](const shell::ipc::WindowHandle&, const shell::ipc::PageLoad& load) {
+      running.on_page_load(load.url);
+    };
+    builder.setup = [&body](shell::Application& app) {
+      running.attach(app);
+      std::thread([body] {
+        Page& page_of_run = running;
+        const int status = page_of_run.wait_for_load() ? body(page_of_run) : 1;
+        running.finish(status);
+      }).detach();
+      return Result<void>();
+    };
+    auto result = shell::run_application(std::move(builder), app::build_application_context());
+    std::fprintf(stderr, "harness: the run failed: %s\n",
+                 result.ok() ? "it returned" : result.error().debug_text().c_str());
+  } catch (const shell::FatalStop&) {
+    std::exit(101);
+  }
+  std::exit(101);
+}
+
+}  // namespace mervolt::harness
