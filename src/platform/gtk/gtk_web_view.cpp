@@ -95,12 +95,9 @@ WebKitSettings* make_settings(const WebViewOptions& options) {
   return settings;
 }
 
-// Zoom is pinned at 1.0 unless zoom control is on: Ctrl with the wheel and a
-// touchpad pinch never reach the engine, and any other change is undone.
-gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) noexcept {
-  return (event->state & GDK_CONTROL_MASK) != 0 ? TRUE : FALSE;
-}
-
+// Zoom is pinned at 1.0 unless zoom control is on. The engine itself does not
+// zoom on Ctrl with the wheel or the keys (the page still gets those events);
+// a touchpad pinch never reaches it, and any other change is undone.
 gboolean on_any_event(GtkWidget*, GdkEvent* event, gpointer) noexcept {
   return event->type == GDK_TOUCHPAD_PINCH ? TRUE : FALSE;
 }
@@ -240,7 +237,6 @@ shell::Result<std::unique_ptr<WebView>> create_web_view(Window& window, const We
   }
   GtkWidget* widget = GTK_WIDGET(view.get());
   if (!options.zoom_control) {
-    g_signal_connect(widget, "scroll-event", G_CALLBACK(gtk::on_scroll), nullptr);
     g_signal_connect(widget, "event", G_CALLBACK(gtk::on_any_event), nullptr);
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(gtk::on_zoom_level), nullptr);
   }

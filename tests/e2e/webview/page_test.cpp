@@ -1,0 +1,95 @@
+// The real application's web view showing the embedded page, started from a
+// folder without dist/: the entry document, its module script and style
+// sheet, and the engine settings a user meets (caption, reload, zoom).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "harness.hpp"
+
+namespace mervolt::harness {
+namespace {
+
+// Runs a command of the X tools and returns its output without the last line feed.
+std::string run_tool(const std::string& command) {
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+  std::string output;
+  if (!pipe) {
+    return output;
+  }
+  std::array<char, 256> chunk{};
+  while (fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr) {
+    output += chunk.data();
+  }
+  while (!output.empty() && output.back() == '\n') {
+    output.pop_back();
+  }
+  return output;
+}
+
+std::string window_id() { return run_tool("xdotool search --onlyvisible --name '^Mervolt$' | head -1"); }
+
+std::string json_text(const char* text) { return std::string("\"") + text + "\""; }
+
+TEST(EmbeddedPage, ServesTheEntryDocumentWithItsModuleScriptAndStyleSheet) {
+  EXPECT_EQ(page().current_url(), page().origin() + "/");
+  struct Case {
+    const char* expression;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"document.contentType", json_text("text/html")},
+      {"document.querySelector('#app').children.length > 0", "true"},
+      {"document.querySelector('script[type=module]').src", json_text((page().origin() + "/assets/index-dzghX_2t.js").c_str())},
+      {"!!document.getElementById('fileInput') && !!document.getElementById('hashValue')", "true"},
+      {"getComputedStyle(document.querySelector('.container')).display", json_text("flex")},
+      {"getComputedStyle(document.querySelector('.content')).backgroundColor", json_text("rgb(245, 245, 245)")},
+  };
+  for (const Case& c : cases) {
+    const auto result = page().evaluate(c.expression);
+    ASSERT_TRUE(result.ok()) << c.expression << ": " << result.error().debug_text();
+    EXPECT_EQ(result.value(), c.json) << c.expression;
+  }
+}
+
+TEST(EmbeddedPage, TheDocumentTitleLeavesTheCaptionAlone) {
+  const std::string window = window_id();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(page().evaluate("document.title = 'something else'").ok());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(run_tool("xdotool getwindowname " + window), "Mervolt");
+}
+
+TEST(EmbeddedPage, ControlWithTheWheelDoesNotZoom) {
+  const std::string window = window_id();
+  ASSERT_FALSE(window.empty());
+  run_tool("xdotool mousemove --window " + window + " 400 300 keydown ctrl click --repeat 3 4 click --repeat 3 5 "
+           "click --repeat 3 4 keyup ctrl");
+  std::this_thread::sleep_for(500ms);
+  const auto width = page().evaluate("[window.innerWidth, window.devicePixelRatio]");
+  ASSERT_TRUE(width.ok()) << width.error().debug_text();
+  EXPECT_EQ(width.value(), "[800,1]");
+}
+
+TEST(EmbeddedPage, F5ReloadsAndTheDocumentScriptsRunAgain) {
+  const std::string window = window_id();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined"));
+  const int loads_before = page().page_loads();
+  ASSERT_TRUE(page().evaluate("window.markedBeforeReload = true").ok());
+  run_tool("xdotool windowfocus --sync " + window + " key F5");
+  EXPECT_TRUE(page().wait_until("window.markedBeforeReload === undefined && document.readyState === 'complete'"));
+  EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (page().page_loads() == loads_before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(page().page_loads(), loads_before + 1);
+}
+
+}  // namespace
+}  // namespace mervolt::harness
