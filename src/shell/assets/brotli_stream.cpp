@@ -22,8 +22,9 @@ std::optional<std::vector<std::uint8_t>> decode_brotli_stream(std::span<const st
 
   std::vector<std::uint8_t> decoded;
   decoded.reserve(stream.size());
-  std::array<std::uint8_t, brotli_buffer_size> input{};
-  std::array<std::uint8_t, brotli_buffer_size> output{};
+  // Left uninitialised: only bytes written by the copy or the decoder are read.
+  std::array<std::uint8_t, brotli_buffer_size> input;
+  std::array<std::uint8_t, brotli_buffer_size> output;
 
   std::size_t consumed = 0;   // stored bytes already copied into `input`
   std::size_t available_in = 0;

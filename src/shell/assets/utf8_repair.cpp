@@ -1,6 +1,7 @@
 #include "shell/assets/utf8_repair.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mervolt::shell {
 namespace {
@@ -24,6 +25,19 @@ LeadRule rule_for(std::uint8_t lead) {
   if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
   if (lead == 0xF4) return {4, 0x80, 0x8F};
   return {0, 0, 0};
+}
+
+// Length of the run of ASCII bytes from `at`, eight bytes at a time.
+std::size_t ascii_run(std::span<const std::uint8_t> bytes, std::size_t at) {
+  std::size_t end = at;
+  while (end + 8 <= bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + end, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    end += 8;
+  }
+  while (end < bytes.size() && bytes[end] < 0x80) ++end;
+  return end - at;
 }
 
 bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
@@ -59,6 +73,10 @@ std::string repair_utf8(std::span<const std::uint8_t> bytes) {
   text.reserve(bytes.size());
   std::size_t at = 0;
   while (at < bytes.size()) {
+    const std::size_t ascii = ascii_run(bytes, at);
+    text.append(reinterpret_cast<const char*>(bytes.data() + at), ascii);
+    at += ascii;
+    if (at == bytes.size()) break;
     const Scan scan = scan_sequence(bytes, at);
     if (scan.valid) {
       text.append(reinterpret_cast<const char*>(bytes.data() + at), scan.length);
@@ -77,6 +95,8 @@ std::string repair_utf8(std::string_view text) {
 bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
+    at += ascii_run(bytes, at);
+    if (at == bytes.size()) break;
     const Scan scan = scan_sequence(bytes, at);
     if (!scan.valid) return false;
     at += scan.length;

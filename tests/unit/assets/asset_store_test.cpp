@@ -23,7 +23,8 @@ const std::string_view fixture_paths[] = {
 class FixtureEntry : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(FixtureEntry, StoredStreamDecodesToTheFile) {
-  const std::string key = "/" + std::string(GetParam());
+  std::string key = "/";
+  key += GetParam();
   const auto decoded = fixture_store().get_asset(key);
   ASSERT_TRUE(decoded.has_value()) << key;
   EXPECT_EQ(*decoded, fixture_file(GetParam()));
