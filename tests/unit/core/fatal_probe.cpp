@@ -59,7 +59,8 @@ void entry_allocation_fails() {
   // Far beyond any address space, so the allocation fails at once.
   volatile std::size_t huge = std::size_t{1} << 62;
   char* block = new char[huge];
-  block[0] = 1;
+  // Used, so that the optimiser cannot drop the allocation.
+  std::printf("%p\n", static_cast<void*>(block));
   delete[] block;
 }
 

@@ -7,6 +7,10 @@
 
 #include "main/app_context.hpp"
 
+#if __has_include("embedded_assets.hpp")
+#include "shell/assets/asset_store.hpp"
+#endif
+
 namespace {
 
 using namespace mervolt;
@@ -129,5 +133,14 @@ TEST(AppContext, TrayIconIsASeparateCopy) {
   own.tray_icon.reset();
   EXPECT_EQ(own.default_window_icon->rgba, before);
 }
+
+#if __has_include("embedded_assets.hpp")
+TEST(AppContext, AssetStoreServesTheEmbeddedEntryDocument) {
+  ASSERT_NE(context().assets, nullptr);
+  const auto document = context().assets->get_asset("/index.html");
+  ASSERT_TRUE(document.has_value());
+  EXPECT_FALSE(document->empty());
+}
+#endif
 
 }  // namespace
