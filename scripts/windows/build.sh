@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Windows builds, cross-compiled with MinGW-w64:
+#   build-win32/   i686, the product: Mervolt.exe (signed, checksummed)
+#   build-win64/   x86_64, the same sources for Wine, with the tests
+# The asset table generator is built natively first (build-windows-host/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+bash scripts/windows/build-deps.sh
+
+# Header-only libraries from the host, and nothing else of /usr/include.
+host_include=$root/build-windows-host/host-include
+mkdir -p "$host_include"
+for entry in nlohmann asio asio.hpp; do
+  ln -sfn "/usr/include/$entry" "$host_include/$entry"
+done
+
+cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DMERVOLT_TESTS=OFF -DMERVOLT_BENCHMARKS=OFF >build-windows-host.log 2>&1 \
+  || { tail -n 40 build-windows-host.log >&2; exit 1; }
+cmake --build build-windows-host --target mervolt_asset_table_gen
+generator=$(find "$root/build-windows-host" -type f -name mervolt_asset_table_gen -perm -u+x | head -n1)
+
+configure() {
+  local folder=$1 triple=$2 tests=$3
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" \
+    -DMERVOLT_DEPS_PREFIX="$root/build-windows-deps/$triple" \
+    -DMERVOLT_HOST_INCLUDE_DIR="$host_include" \
+    -DMERVOLT_HOST_ASSET_TABLE_GEN="$generator" \
+    -DMERVOLT_BENCHMARKS=OFF -DMERVOLT_TESTS="$tests" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+}
+
+# The Win32 test executables of tests/win32/.
+win32_test_targets() {
+  ninja -C build-win64 -t targets all 2>/dev/null | sed -n 's/^\(mervolt_win32_[a-z0-9_]*_test\.exe\):.*/\1/p' | sed 's/\.exe$//' | sort -u
+}
+
+export PKG_CONFIG_LIBDIR
+PKG_CONFIG_LIBDIR=$root/build-windows-deps/i686-w64-mingw32/lib/pkgconfig
+configure build-win32 i686-w64-mingw32 OFF
+cmake --build build-win32
+
+PKG_CONFIG_LIBDIR=$root/build-windows-deps/x86_64-w64-mingw32/lib/pkgconfig
+configure build-win64 x86_64-w64-mingw32 ON
+# Every test that compiles for Windows is built; the program and the Win32
+# tests must build.
+cmake --build build-win64 -- -k 0 || echo "some targets of build-win64 do not build for Windows" >&2
+cmake --build build-win64 --target mervolt $(win32_test_targets)
