@@ -19,7 +19,9 @@ void free_posted(gpointer data) noexcept { delete static_cast<std::function<void
 }  // namespace
 
 GtkEventLoop::GtkEventLoop()
-    : loop_(g_main_loop_new(nullptr, FALSE)), thread_(std::this_thread::get_id()) {}
+    : loop_(g_main_loop_new(nullptr, FALSE)),
+      thread_(std::this_thread::get_id()),
+      self_(std::make_shared<GtkEventLoop*>(this)) {}
 
 GtkEventLoop::~GtkEventLoop() { g_main_loop_unref(loop_); }
 
@@ -42,8 +44,14 @@ void GtkEventLoop::quit(int exit_code) {
 
 // An idle source rather than g_main_context_invoke: the latter runs the work
 // at once when called on the loop thread, which would re-enter the caller.
+// Posted work counts as the loop's own event: a failure in it ends the loop
+// like one in a window handler. Work still queued when the loop is gone is dropped.
 void GtkEventLoop::post(std::function<void()> work) {
-  auto* heap_work = new std::function<void()>(std::move(work));
+  auto* heap_work = new std::function<void()>([alive = std::weak_ptr<GtkEventLoop*>(self_), work = std::move(work)] {
+    if (const auto loop = alive.lock()) {
+      (*loop)->dispatch(work);
+    }
+  });
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, heap_work, free_posted);
 }
 

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/event_loop.hpp"
@@ -33,6 +34,8 @@ class GtkEventLoop final : public EventLoop {
   int exit_code_ = 0;
   bool quit_requested_ = false;
   std::exception_ptr failure_;
+  // Posted work holds a weak reference: it runs only while the loop exists.
+  std::shared_ptr<GtkEventLoop*> self_;
 };
 
 }  // namespace mervolt::platform::gtk

@@ -17,7 +17,7 @@
 #include "shell/app/builder.hpp"
 #include "shell/app/run_application.hpp"
 #include "shell/core/fatal_stop.hpp"
-#include "shell/core/thread_name.hpp"
+#include "shell/core/start_routine.hpp"
 #include "stderr_tee.hpp"
 
 namespace mervolt::harness {
@@ -167,39 +167,49 @@ void use_private_folders() {
   setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
 }
 
+// What the start routine's plain entry function needs: one run per process.
+struct Run {
+  std::function<int(Page&)> body;
+  RunOptions options;
+};
+Run* current_run = nullptr;
+
+void harness_entry() {
+  auto builder = shell::new_builder();
+  builder.set_command_handler(app::make_command_handler());
+  builder.page_load = [](const shell::ipc::WindowHandle&, const shell::ipc::PageLoad& load) {
+    current_page->on_page_load(load.url);
+  };
+  builder.setup = [](shell::Application& app) {
+    current_page->attach(app);
+    std::thread([] {
+      Page& running = *current_page;
+      const int status = running.wait_for_load() ? current_run->body(running) : 1;
+      current_page->finish(status);
+    }).detach();
+    return Result<void>();
+  };
+  if (current_run->options.adjust_builder) {
+    current_run->options.adjust_builder(builder);
+  }
+  auto result = shell::run_application(std::move(builder), app::build_application_context());
+  if (!result) {
+    shell::raise_fatal("the harness could not run the application", result.error());
+  }
+}
+
 }  // namespace
 
 Page& page() { return *current_page; }
 
-void run_with_page(const std::function<int(Page&)>& body) {
+void run_with_page(std::function<int(Page&)> body, RunOptions options) {
   use_private_folders();
   static StderrTee tee;
   static RunningPage running(tee);
+  static Run run{std::move(body), std::move(options)};
   current_page = &running;
-  shell::set_current_thread_name("main");
-  shell::record_main_thread();
-  try {
-    auto builder = shell::new_builder();
-    builder.set_command_handler(app::make_command_handler());
-    builder.page_load = [](const shell::ipc::WindowHandle&, const shell::ipc::PageLoad& load) {
-      running.on_page_load(load.url);
-    };
-    builder.setup = [&body](shell::Application& app) {
-      running.attach(app);
-      std::thread([body] {
-        Page& page_of_run = running;
-        const int status = page_of_run.wait_for_load() ? body(page_of_run) : 1;
-        running.finish(status);
-      }).detach();
-      return Result<void>();
-    };
-    auto result = shell::run_application(std::move(builder), app::build_application_context());
-    std::fprintf(stderr, "harness: the run failed: %s\n",
-                 result.ok() ? "it returned" : result.error().debug_text().c_str());
-  } catch (const shell::FatalStop&) {
-    std::exit(101);
-  }
-  std::exit(101);
+  current_run = &run;
+  std::exit(shell::run_start_routine(&harness_entry));
 }
 
 }  // namespace mervolt::harness

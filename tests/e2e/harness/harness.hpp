@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app/builder.hpp"
 #include "shell/core/result.hpp"
 
 namespace mervolt::harness {
@@ -78,9 +79,16 @@ class Page {
 // The page of the running application; only while a run is under way.
 Page& page();
 
-// Starts the application and, once its page has loaded, runs `body` on a
-// second thread. The process exits with body's result, or earlier with the
+struct RunOptions {
+  // Called with the builder after the program's handler is installed and
+  // before the run, e.g. to add an event listener or replace the handler.
+  std::function<void(shell::Builder&)> adjust_builder;
+};
+
+// Starts the application through the start routine (a fatal stop ends the
+// process with 101) and, once its page has loaded, runs `body` on a second
+// thread. The process exits with body's result, or earlier with the
 // application's own exit status.
-[[noreturn]] void run_with_page(const std::function<int(Page&)>& body);
+[[noreturn]] void run_with_page(std::function<int(Page&)> body, RunOptions options = {});
 
 }  // namespace mervolt::harness
