@@ -17,7 +17,7 @@ using testing::PatchedStore;
 
 const std::string_view fixture_paths[] = {
     "index.html", "assets/index-dzghX_2t.js", "assets/index-Dyit8re2.css", "vite.svg", "mervolt.svg",
-    "guide/index.html",
+    "guide/index.html", "help.html", "help/index.html",
 };
 
 class FixtureEntry : public ::testing::TestWithParam<std::string_view> {};

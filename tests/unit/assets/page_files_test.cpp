@@ -44,6 +44,8 @@ const ServeCase serve_cases[] = {
      "Asset `Index.html` not found; fallback to Index.html.html\n"},
     {"folder_index_third_try", "mervolt://localhost/guide/", "GET", "guide/index.html", "text/html",
      "Asset `guide` not found; fallback to guide.html\n"},
+    {"document_try_before_folder_try", "mervolt://localhost/help", "GET", "help.html", "text/html",
+     "Asset `help` not found; fallback to help.html\n"},
     {"folder_index_by_name", "mervolt://localhost/guide/index.html", "GET", "guide/index.html",
      "text/html", ""},
     {"word_without_dot", "mervolt://localhost/about", "GET", "index.html", "text/html",
