@@ -39,7 +39,7 @@ constexpr std::string_view bundle_icon_files[] = {
     "icons/icon.ico"};
 
 template <typename T>
-T take_or_stop(shell::Result<T> result, const std::source_location& where) {
+T take_or_stop(shell::Result<T> result, const shell::SourceLocation& where) {
   if (!result) {
     shell::raise_fatal(unexpected_error_message, result.error(), where);
   }
@@ -124,7 +124,7 @@ shell::ShellSettings shell_settings() {
   return settings;
 }
 
-shell::BuildSettings build_settings(const std::source_location& where) {
+shell::BuildSettings build_settings(const shell::SourceLocation& where) {
   shell::BuildSettings build;
   build.development_address =
       shell::WindowUrl{take_or_stop(shell::parse_url(development_address), where)};
@@ -152,7 +152,7 @@ shell::WindowIcon window_icon() {
                            .height = icon_height};
 }
 
-shell::PackageInfo package_info(const std::source_location& where) {
+shell::PackageInfo package_info(const shell::SourceLocation& where) {
   // A temporary copy of the text, released once it is parsed.
   const std::string version_copy{version_text};
   return {.name = std::string{product_name},
@@ -161,7 +161,7 @@ shell::PackageInfo package_info(const std::source_location& where) {
           .description = description_text};
 }
 
-shell::ShellScope shell_scope(const std::source_location& where) {
+shell::ShellScope shell_scope(const shell::SourceLocation& where) {
   shell::ShellScope scope;
   scope.open_pattern = take_or_stop(shell::compile_pattern(link_opening_pattern), where);
   scope.allowed_commands = {};
@@ -170,7 +170,7 @@ shell::ShellScope shell_scope(const std::source_location& where) {
 
 }  // namespace
 
-shell::AppContext build_application_context(std::source_location where) {
+shell::AppContext build_application_context(shell::SourceLocation where) {
   shell::AppContext context;
   context.config.package = package_settings();
   context.config.shell = shell_settings();

@@ -1,9 +1,9 @@
 // This program's application context, built from compiled-in constants.
 #pragma once
 
-#include <source_location>
 
 #include "shell/context/app_context.hpp"
+#include "shell/core/source_location.hpp"
 
 namespace mervolt::app {
 
@@ -11,6 +11,6 @@ namespace mervolt::app {
 // address, version, link-opening pattern) are tested as they are parsed; a
 // failure is a fatal stop reported at `where`, the caller's line.
 [[nodiscard]] shell::AppContext build_application_context(
-    std::source_location where = std::source_location::current());
+    shell::SourceLocation where = shell::SourceLocation::current());
 
 }  // namespace mervolt::app

@@ -30,7 +30,7 @@ void write_line(std::string& text, std::string_view line) {
   text += '\n';
 }
 
-std::string diagnostic_text(std::string_view message, const std::source_location& where,
+std::string diagnostic_text(std::string_view message, const SourceLocation& where,
                             bool with_note) {
   std::string text = "\n";
   text += "thread '";
@@ -71,12 +71,12 @@ void write_to_stderr(std::string_view text) {
 
 }  // namespace
 
-void raise_fatal(std::string message, std::source_location where) {
+void raise_fatal(std::string message, SourceLocation where) {
   write_to_stderr(diagnostic_text(message, where, is_first_stop()));
   throw FatalStop(std::move(message), where);
 }
 
-void raise_fatal(std::string_view message, const Error& error, std::source_location where) {
+void raise_fatal(std::string_view message, const Error& error, SourceLocation where) {
   std::string text{message};
   text += ": ";
   text += error.debug_text();
@@ -84,7 +84,7 @@ void raise_fatal(std::string_view message, const Error& error, std::source_locat
 }
 
 void abort_at_callback_boundary() {
-  std::string text = diagnostic_text(boundary_message, std::source_location::current(),
+  std::string text = diagnostic_text(boundary_message, SourceLocation::current(),
                                      is_first_stop());
   write_line(text, aborting_line);
   write_to_stderr(text);

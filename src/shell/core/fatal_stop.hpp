@@ -4,35 +4,35 @@
 // `guard_callback` ends the process there through the fail-fast path.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "shell/core/result.hpp"
+#include "shell/core/source_location.hpp"
 
 namespace mervolt::shell {
 
 class FatalStop {
  public:
-  FatalStop(std::string message, std::source_location where)
+  FatalStop(std::string message, SourceLocation where)
       : message_(std::move(message)), where_(where) {}
 
   [[nodiscard]] const std::string& message() const { return message_; }
-  [[nodiscard]] const std::source_location& where() const { return where_; }
+  [[nodiscard]] const SourceLocation& where() const { return where_; }
 
  private:
   std::string message_;
-  std::source_location where_;
+  SourceLocation where_;
 };
 
 // Writes the diagnostic text, then throws FatalStop.
 [[noreturn]] void raise_fatal(std::string message,
-                              std::source_location where = std::source_location::current());
+                              SourceLocation where = SourceLocation::current());
 
 // The stop's message is `message`, ": " and the error's debug text.
 [[noreturn]] void raise_fatal(std::string_view message, const Error& error,
-                              std::source_location where = std::source_location::current());
+                              SourceLocation where = SourceLocation::current());
 
 // Writes the two lines saying that a fatal stop reached a callback that cannot
 // pass it on and that the process is aborted, then ends the process at once.
