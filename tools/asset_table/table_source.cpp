@@ -7,12 +7,13 @@ namespace mervolt::tools {
 namespace {
 
 // A C++ string literal holding exactly `text`: printable ASCII as it is, every
-// other byte as a three-digit octal escape (which cannot run into what follows).
+// other byte, and "?" (which could start a trigraph), as a three-digit octal
+// escape, which cannot run into what follows.
 std::string string_literal(std::string_view text) {
   std::string literal = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '?') {
       literal += c;
       continue;
     }
