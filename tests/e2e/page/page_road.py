@@ -119,7 +119,9 @@ class PageRoad(unittest.TestCase):
         cls.window = wait_until(lambda: xdotool_search("^Mervolt$"), 20, "the main window")[0]
         # The page is there once the card's grey shows.
         wait_until(lambda: pixel((230, 80)) == CARD_GREY, 20, "the page")
-        time.sleep(0.5)
+        # The pointer enters the window before the first click, as a user's would.
+        xdotool("mousemove", *OUTSIDE_CARD)
+        time.sleep(1.0)
 
     @classmethod
     def tearDownClass(cls):
@@ -147,7 +149,10 @@ class PageRoad(unittest.TestCase):
         else:
             self.click(point, repeat=3)
         xdotool("key", "ctrl+c")
-        time.sleep(0.4)
+        try:
+            wait_until(lambda: clipboard() != "nothing copied", 3, "a copy")
+        except AssertionError:
+            pass  # an empty field copies nothing
         return clipboard().strip("\n")
 
     def make_file(self, name, content):
@@ -179,13 +184,13 @@ class PageRoad(unittest.TestCase):
         return pixel(OUTSIDE_CARD) == DIMMED
 
     def reminder_message(self):
-        self.assertTrue(self.dialog_shown(), "a dialog is open")
+        wait_until(self.dialog_shown, 5, "a dialog")
         self.assertEqual(pixel(REMINDER_BOX_CORNER), WHITE)
         return self.copy_text_at(REMINDER_MESSAGE)
 
     def close_reminder(self):
         self.click(REMINDER_BUTTON)
-        self.assertFalse(self.dialog_shown())
+        wait_until(lambda: not self.dialog_shown(), 5, "the dialog to close")
 
     def label_pixels(self, row_shown):
         x, y, width, height = LABEL_AREA
@@ -217,12 +222,12 @@ class PageRoad(unittest.TestCase):
 
         # The terms open from the link, leave the box unticked and close by their button.
         self.click(TERMS_LINK)
-        self.assertEqual(pixel(TERMS_BOX_CORNER), WHITE)
+        wait_until(lambda: pixel(TERMS_BOX_CORNER) == WHITE, 5, "the terms")
         screenshot("terms")
         xdotool("mousemove", 400, 300, "click", "--repeat", 20, "--delay", 30, 5)
         time.sleep(0.5)
         self.click((530, 497))
-        self.assertFalse(self.dialog_shown())
+        wait_until(lambda: not self.dialog_shown(), 5, "the terms to close")
         self.click(UPLOAD_BOX)
         self.assertEqual(self.reminder_message(), "請勾選免責聲明條款")
         self.close_reminder()
@@ -235,14 +240,15 @@ class PageRoad(unittest.TestCase):
             with self.subTest(file=name):
                 path, expected = self.make_file(name, content)
                 self.choose_in_dialog(path)
-                self.assertTrue(self.row_shown())
+                wait_until(self.row_shown, 5, "the file row")
                 self.assertEqual(self.copy_text_at(FILE_NAME), name)
                 wait_until(lambda: self.fingerprint_box() != "nothing copied", 10, "the fingerprint")
                 self.assertEqual(self.fingerprint_box(), expected)
                 label_with_row = self.label_pixels(row_shown=True)
                 self.click(below_row(COPY_BUTTON, True))
-                self.assertEqual(clipboard(), expected)
-                self.assertNotEqual(self.label_pixels(row_shown=True), label_with_row, "label changed")
+                wait_until(lambda: clipboard() == expected, 5, "the fingerprint on the clipboard")
+                wait_until(lambda: not same_picture(self.label_pixels(row_shown=True), label_with_row),
+                           5, "the copied label")
         screenshot("fingerprint")
 
         # A file of another type reminds and leaves row, box and label alone.
@@ -252,20 +258,26 @@ class PageRoad(unittest.TestCase):
         self.assertEqual(self.reminder_message(), "暫不支持該文件類型")
         self.close_reminder()
         self.assertEqual(self.copy_text_at(FILE_NAME), "picture.png")
-        self.assertEqual(self.label_pixels(row_shown=True), label_copied)
+        self.assertTrue(same_picture(self.label_pixels(row_shown=True), label_copied))
         self.assertEqual(self.fingerprint_box(), expected)
 
         # Remove empties row, box and label.
         self.click(REMOVE_CONTROL)
-        self.assertFalse(self.row_shown())
+        wait_until(lambda: not self.row_shown(), 5, "the row to go")
         self.assertEqual(self.fingerprint_box(row_shown=False), "nothing copied")
-        self.assertEqual(self.label_pixels(row_shown=False), label_at_start)
+        self.assertTrue(same_picture(self.label_pixels(row_shown=False), label_at_start))
 
         # The copy button with an empty box leaves the clipboard alone.
         set_clipboard("kept")
         self.click(COPY_BUTTON)
         self.assertEqual(clipboard(), "kept")
-        self.assertEqual(self.label_pixels(row_shown=False), label_at_start)
+        self.assertTrue(same_picture(self.label_pixels(row_shown=False), label_at_start))
+
+
+def same_picture(a, b):
+    """Equal but for the faint shading differences of anti-aliased text."""
+    return all(max(abs(p - q) for p, q in zip(pa, pb)) <= 16
+               for row_a, row_b in zip(a, b) for pa, pb in zip(row_a, row_b))
 
 
 def xdotool_search(pattern):
