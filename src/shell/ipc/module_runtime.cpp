@@ -1,6 +1,7 @@
 #include "shell/ipc/module_runtime.hpp"
 
 #include <system_error>
+#include <thread>
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
@@ -24,10 +25,9 @@ ModuleRuntime::~ModuleRuntime() {
     return;
   }
   if (on_worker_thread) {
-    // A worker cannot wait for itself: stop the pool and let its threads end
-    // on their own; the pool's storage is left to the process's end.
-    pool_->stop();
-    (void)pool_.release();
+    // A worker cannot wait for itself: a thread of its own waits for the
+    // pool's remaining tasks and frees it.
+    std::thread([pool = std::move(pool_)] { pool->join(); }).detach();
     return;
   }
   pool_->join();

@@ -31,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static mervolt::testing::FakeChannel local;
   static mervolt::testing::FakeChannel remote({}, "https://example.org/");
   const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+  static std::size_t messages = 0;
   auto& channel = (data[0] & 0x80) ? remote : local;
-  const auto before = channel.replies().size();
   mervolt::shell::ipc::receive_message(channel.window(), body);
   mervolt::shell::ipc::receive_message(channel.window(), wrap(data[0], body));
-  // Module answers come from workers: give them a moment, then check the bound.
-  if (channel.replies(before + 2).size() > before + 2) {
+  messages += 2;
+  // Module answers arrive later from workers, so the bound is checked over
+  // everything sent so far: never more replies than messages.
+  if (local.reply_total() + remote.reply_total() > messages) {
     std::abort();
   }
+  channel.clear_records();
   return 0;
 }

@@ -36,6 +36,7 @@ class FakeChannel {
                std::uint32_t error) {
           const std::lock_guard lock(mutex_);
           replies_.push_back({std::move(reply), success, error});
+          ++reply_total_;
           changed_.notify_all();
         });
     settings->page_load_hook = [this](const shell::ipc::WindowHandle&, const shell::ipc::PageLoad& load) {
@@ -69,6 +70,17 @@ class FakeChannel {
     changed_.wait_for(lock, std::chrono::seconds(2), [&] { return scripts_.size() >= count; });
     return scripts_;
   }
+  // Every reply ever recorded, also those dropped by clear_records.
+  std::size_t reply_total() {
+    const std::lock_guard lock(mutex_);
+    return reply_total_;
+  }
+  void clear_records() {
+    const std::lock_guard lock(mutex_);
+    replies_.clear();
+    scripts_.clear();
+    page_loads_.clear();
+  }
   std::vector<std::string> page_loads() {
     const std::lock_guard lock(mutex_);
     return page_loads_;
@@ -83,6 +95,7 @@ class FakeChannel {
   std::vector<RecordedReply> replies_;
   std::vector<std::string> scripts_;
   std::vector<std::string> page_loads_;
+  std::size_t reply_total_ = 0;
 };
 
 // A command message text with the test key; `extra` is spliced in as further
