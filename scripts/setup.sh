@@ -9,7 +9,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config python3 git
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libbrotli-dev libpcre2-dev nlohmann-json3-dev liburiparser-dev libasio-dev
+  libbrotli-dev libpcre2-dev nlohmann-json3-dev liburiparser-dev libasio-dev libssl-dev
   # tests, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   hyperfine time
