@@ -40,8 +40,8 @@ if(STEP STREQUAL "install")
   up_to_date("${install_stamp}" "${PAGE_DIR}/package-lock.json" fresh)
   if(NOT fresh)
     run_npm(ci --no-audit --no-fund)
+    file(TOUCH "${install_stamp}")
   endif()
-  file(TOUCH "${install_stamp}")
 elseif(STEP STREQUAL "build")
   file(GLOB_RECURSE inputs "${PAGE_DIR}/src/*" "${PAGE_DIR}/public/*")
   list(APPEND inputs "${PAGE_DIR}/index.html" "${PAGE_DIR}/vite.config.js"
@@ -49,11 +49,11 @@ elseif(STEP STREQUAL "build")
   up_to_date("${DIST_DIR}/index.html" "${inputs}" fresh)
   if(NOT fresh)
     run_npm(run build)
+    # Files copied from public/ may keep their old times; touch everything so
+    # that the build tool sees outputs newer than their inputs.
+    file(GLOB_RECURSE outputs "${DIST_DIR}/*")
+    file(TOUCH ${outputs})
   endif()
-  # Files copied from public/ keep their old times; touch everything so that
-  # the build tool sees outputs newer than their inputs.
-  file(GLOB_RECURSE outputs "${DIST_DIR}/*")
-  file(TOUCH ${outputs})
 else()
   message(FATAL_ERROR "Unknown page build step '${STEP}'")
 endif()
