@@ -90,6 +90,23 @@ describe('start', () => {
     expect(isShown(ReminderModal)).toBe(false)
   })
 
+  // Blanks are part of these texts; a reformatted template loses them easily.
+  it.each([
+    ['.title > div:first-child', ' 生成hash碼 '],
+    ['.title > div:last-child', ' 幫助 '],
+    ['#uploadButton', '請選擇文件'],
+    ['#modeYes + div', '《免責聲明條款》'],
+  ])('%s reads %j', (selector, text) => {
+    expect(wrapper.find(selector).element.textContent).toBe(text)
+  })
+
+  it('puts the plain text " 我已閱讀並同意" between the agreement box and the terms link', () => {
+    const agreementBox = byId('modeYes')
+    expect(agreementBox.nextSibling.nodeType).toBe(Node.TEXT_NODE)
+    expect(agreementBox.nextSibling.textContent).toBe(' 我已閱讀並同意')
+    expect(agreementBox.closest('label')).toBe(null)
+  })
+
   it('offers the dialog filter on a single-file input', () => {
     const input = byId('fileInput')
     expect(input.getAttribute('accept')).toBe('.ofd,.docx,.jpg,.pdf')
