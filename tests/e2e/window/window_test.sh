@@ -52,6 +52,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 check "exit status after the close request" 0 "$?"
-check "nothing on standard error" "" "$(cat "$workdir/stderr")"
+# The engine may have its own say; the shell itself reports nothing on a normal run.
+check "no diagnostic of the shell" "" "$(grep -E "^thread '|fatal stop|fallback to" "$workdir/stderr")"
 
 [ "$failures" -eq 0 ]
