@@ -39,8 +39,8 @@ std::vector<ipc::RemoteAccessEntry> remote_access_of(const SecuritySettings& sec
   return entries;
 }
 
-std::shared_ptr<const ipc::ChannelSettings> make_channel_settings(Builder& builder, const AppContext& context,
-                                                                  const ShellOrigin& origin) {
+std::shared_ptr<ipc::ChannelSettings> make_channel_settings(Builder& builder, const AppContext& context,
+                                                            const ShellOrigin& origin) {
   auto settings = std::make_shared<ipc::ChannelSettings>();
   settings->ipc_key = builder.ipc_key;
   settings->origin = origin;
@@ -52,6 +52,8 @@ std::shared_ptr<const ipc::ChannelSettings> make_channel_settings(Builder& build
                                                        const std::optional<std::string>& program) {
     return shell_open(scope, target, program ? std::optional<std::string_view>(*program) : std::nullopt);
   };
+  settings->app_name = context.package_info.name;
+  settings->app_version = context.config.package.version.value_or("");
   settings->modules = std::make_shared<ipc::ModuleRuntime>();
   return settings;
 }
@@ -69,8 +71,19 @@ Application::Application(Builder builder, AppContext context, std::unique_ptr<pl
       origin_(make_origin(context_.config.shell.security.use_http_scheme)),
       posting_script_(std::move(builder.posting_script)),
       event_names_(std::move(events)),
-      channel_settings_(make_channel_settings(builder, context_, origin_)),
+      channel_settings_(make_channel_settings(builder)),
       listeners_(std::move(builder.listeners)) {}
+
+std::shared_ptr<ipc::ChannelSettings> Application::make_channel_settings(Builder& builder) {
+  auto settings = shell::make_channel_settings(builder, context_, origin_);
+  // The Event module's emit goes out like the shell's own events; module
+  // commands run on worker threads, the web views live on the main thread.
+  settings->emit_event = [this](const std::string& event, const nlohmann::ordered_json& payload,
+                                const std::optional<std::string>& window_label) {
+    loop_->post([this, event, payload, label = window_label.value_or("")] { emit_event(label, event, payload); });
+  };
+  return settings;
+}
 
 Application::~Application() {
   for (auto& [label, open] : windows_) {
@@ -210,7 +223,10 @@ platform::Window* Application::window(std::string_view label) {
 }
 
 void Application::emit(std::string_view label, std::string_view word, const nlohmann::ordered_json& payload) {
-  const std::string event = origin_.scheme_name + "://" + std::string(word);
+  emit_event(label, origin_.scheme_name + "://" + std::string(word), payload);
+}
+
+void Application::emit_event(std::string_view label, const std::string& event, const nlohmann::ordered_json& payload) {
   for (const auto& listener : listeners_) {
     listener(event, payload.dump());
   }

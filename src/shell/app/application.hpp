@@ -46,6 +46,8 @@ class Application {
   // Sends `word` (e.g. "resize") as the shell event "<scheme>://<word>" to the
   // page of `label`, or to every open window when `label` is empty.
   void emit(std::string_view label, std::string_view word, const nlohmann::ordered_json& payload);
+  // The same with the event's full name.
+  void emit_event(std::string_view label, const std::string& event, const nlohmann::ordered_json& payload);
 
   // The user asked to close the window: the page hears of it, then it goes.
   void request_close(const std::string& label);
@@ -63,6 +65,7 @@ class Application {
   platform::WebViewHandlers web_view_handlers(const std::string& label, bool decorated);
   [[nodiscard]] std::string navigation_target(const WindowConfig& config) const;
   std::shared_ptr<ipc::ChannelWindow> make_channel(const std::string& label);
+  std::shared_ptr<ipc::ChannelSettings> make_channel_settings(Builder& builder);
   void forget_window(const std::string& label);
 
   AppContext context_;
