@@ -28,6 +28,8 @@ TEST(ShellOpen, RefusedTextNamesThePatternAndOpensNothing) {
                         "validation "} + link_pattern);
 }
 
+// "true" and a missing program stand in for the desktop; both are POSIX names.
+#ifndef _WIN32
 struct OpenCase {
   const char* name;
   bool with_pattern;
@@ -40,7 +42,6 @@ void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellOpenWithProgram : public ::testing::TestWithParam<OpenCase> {};
 
-// A named program stands in for the desktop: it gets the text and exits.
 TEST_P(ShellOpenWithProgram, HandsAcceptedTextsOn) {
   const ShellScope scope = GetParam().with_pattern ? scope_with_pattern() : ShellScope{};
   const auto opened = shell_open(scope, GetParam().target, GetParam().program);
@@ -55,5 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"missing_program", true, "https://example.com",
                                "mervolt-no-such-program", false}),
     [](const auto& case_info) { return std::string{case_info.param.name}; });
+#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/os.hpp"
 #include "shell/core/ipc_key.hpp"
 
 namespace {
@@ -34,8 +35,8 @@ TEST_F(IpcKey, FailingSourceGivesTheSystemsText) {
   const auto key = draw_ipc_key();
   ASSERT_FALSE(key.ok());
   EXPECT_EQ(key.error().kind, "RandomSource");
-  EXPECT_EQ(key.error().details,
-            "Function not implemented (os error " + std::to_string(ENOSYS) + ")");
+  EXPECT_EQ(key.error().details, mervolt::platform::random_error_text(ENOSYS) + " (os error " +
+                                     std::to_string(ENOSYS) + ")");
 }
 
 TEST_F(IpcKey, SystemSourceGivesDifferentKeysEachDraw) {

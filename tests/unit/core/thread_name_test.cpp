@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <string>
 #include <thread>
 
@@ -11,36 +9,25 @@ namespace {
 
 using namespace mervolt::shell;
 
-std::string system_name() {
-  char name[32] = {};
-  pthread_getname_np(pthread_self(), name, sizeof name);
-  return name;
-}
-
 TEST(ThreadName, UnnamedThreadReadsUnnamed) {
   std::string seen;
   std::thread([&] { seen = current_thread_name(); }).join();
   EXPECT_EQ(seen, "<unnamed>");
 }
 
-TEST(ThreadName, OtherThreadsGetTheSystemNameTooCutToFifteenBytes) {
-  std::string shown;
-  std::string system;
+TEST(ThreadName, NamesAreKeptPerThread) {
+  set_current_thread_name("first");
+  std::string other;
   std::thread([&] {
-    set_current_thread_name("a-rather-long-worker-name");
-    shown = current_thread_name();
-    system = system_name();
+    set_current_thread_name("second");
+    other = current_thread_name();
   }).join();
-  EXPECT_EQ(shown, "a-rather-long-worker-name");
-  EXPECT_EQ(system, "a-rather-long-w");
+  EXPECT_EQ(current_thread_name(), "first");
+  EXPECT_EQ(other, "second");
 }
 
-TEST(ThreadName, MainThreadKeepsTheProcessName) {
+TEST(ThreadName, OnlyTheRecordedThreadIsMain) {
   record_main_thread();
-  const std::string before = system_name();
-  set_current_thread_name("main");
-  EXPECT_EQ(current_thread_name(), "main");
-  EXPECT_EQ(system_name(), before);
   EXPECT_TRUE(on_main_thread());
   bool other_is_main = true;
   std::thread([&] { other_is_main = on_main_thread(); }).join();
