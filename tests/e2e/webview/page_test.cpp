@@ -75,20 +75,30 @@ TEST(EmbeddedPage, ControlWithTheWheelDoesNotZoom) {
   EXPECT_EQ(width.value(), "[800,1]");
 }
 
-TEST(EmbeddedPage, F5ReloadsAndTheDocumentScriptsRunAgain) {
-  const std::string window = window_id();
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined"));
-  const int loads_before = page().page_loads();
-  ASSERT_TRUE(page().evaluate("window.markedBeforeReload = true").ok());
-  run_tool("xdotool windowfocus --sync " + window + " key F5");
-  EXPECT_TRUE(page().wait_until("window.markedBeforeReload === undefined && document.readyState === 'complete'"));
-  EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined"));
+// True once the shell has counted `count` page loads, within five seconds.
+bool page_loads_reach(int count) {
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (page().page_loads() == loads_before && std::chrono::steady_clock::now() < deadline) {
+  while (page().page_loads() < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(page().page_loads(), loads_before + 1);
+  return page().page_loads() == count;
+}
+
+TEST(EmbeddedPage, F5AndControlRReloadAndTheDocumentScriptsRunAgain) {
+  const std::string window = window_id();
+  ASSERT_FALSE(window.empty());
+  int loads = page().page_loads() > 0 ? page().page_loads() : 1;
+  ASSERT_TRUE(page_loads_reach(loads)) << "the first load was not reported once";
+  for (const char* keys : {"F5", "ctrl+r"}) {
+    ASSERT_TRUE(page().evaluate("window.markedBeforeReload = true").ok());
+    run_tool("xdotool windowfocus --sync " + window + " key " + keys);
+    EXPECT_TRUE(page().wait_until("window.markedBeforeReload === undefined && document.readyState === 'complete'"))
+        << keys << " did not reload";
+    EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined")) << keys;
+    ++loads;
+    EXPECT_TRUE(page_loads_reach(loads)) << keys << ": " << page().page_loads() << " page loads";
+    EXPECT_EQ(page().last_page_load_url(), page().origin() + "/") << keys;
+  }
 }
 
 }  // namespace

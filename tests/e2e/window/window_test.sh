@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real binary's window under Xvfb: its title, client size and icon, and a
-# close request from outside ending the process with status 0.
+# close request from outside ending the process with status 0; then the client
+# size at other scale factors (logical 800 by 600 times the factor).
 # Usage: window_test.sh MERVOLT SEND_CLOSE_REQUEST   (run inside xvfb-run)
 set -uo pipefail
 mervolt=$1
@@ -54,5 +55,17 @@ wait "$pid"
 check "exit status after the close request" 0 "$?"
 # The engine may have its own say; the shell itself reports nothing on a normal run.
 check "no diagnostic of the shell" "" "$(grep -E "^thread '|fatal stop|fallback to" "$workdir/stderr")"
+
+# scale factor | client size in physical pixels
+for case in "2|1600x1200" "3|2400x1800"; do
+  IFS='|' read -r scale expected <<<"$case"
+  GDK_SCALE=$scale "$mervolt" 2>/dev/null &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mervolt$' | head -1)
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  check "client size at scale $scale" "$expected" "$size"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+done
 
 [ "$failures" -eq 0 ]
