@@ -58,6 +58,15 @@ class BackendTest : public ::testing::Test {
       if (path == "/" ) {
         return html(page_);
       }
+      if (path == "/echo") {
+        std::string echo = request.method + " " + std::string(request.body.begin(), request.body.end());
+        for (const auto& [name, value] : request.headers) {
+          if (name == "X-Mervolt-Test" || name == "x-mervolt-test") {
+            echo += " " + value;
+          }
+        }
+        return html(echo);
+      }
       if (path == "/frame.html") {
         return html("<p>frame</p>");
       }
@@ -196,6 +205,16 @@ TEST_F(BackendTest, TheResponseHeadersReachThePage) {
   open({});
   run_loop();
   EXPECT_EQ(messages_, std::vector<std::string>{std::string("headers 200 text/html ") + origin});
+}
+
+TEST_F(BackendTest, RequestsCarryTheirMethodBodyAndHeaders) {
+  page_ = "<!doctype html><body><script>fetch('/echo', {method: 'POST', body: 'the body', headers: "
+          "{'X-Mervolt-Test': 'header value'}}).then(r => r.text()).then(t => "
+          "window.webkit.messageHandlers.mervolt.postMessage('echo ' + t))</script></body>";
+  stop_prefix_ = "echo ";
+  open({});
+  run_loop();
+  EXPECT_EQ(messages_, std::vector<std::string>{"echo POST the body header value"});
 }
 
 TEST_F(BackendTest, TheViewFillsTheWindowAtItsLogicalSize) {
