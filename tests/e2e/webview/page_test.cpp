@@ -3,35 +3,14 @@
 // sheet, and the engine settings a user meets (caption, reload, zoom).
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "harness.hpp"
+#include "x_tools.hpp"
 
 namespace mervolt::harness {
 namespace {
-
-// Runs a command of the X tools and returns its output without the last line feed.
-std::string run_tool(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-  std::string output;
-  if (!pipe) {
-    return output;
-  }
-  std::array<char, 256> chunk{};
-  while (fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr) {
-    output += chunk.data();
-  }
-  while (!output.empty() && output.back() == '\n') {
-    output.pop_back();
-  }
-  return output;
-}
-
-std::string window_id() { return run_tool("xdotool search --onlyvisible --name '^Mervolt$' | head -1"); }
 
 std::string json_text(const char* text) { return std::string("\"") + text + "\""; }
 
@@ -57,17 +36,17 @@ TEST(EmbeddedPage, ServesTheEntryDocumentWithItsModuleScriptAndStyleSheet) {
 }
 
 TEST(EmbeddedPage, TheDocumentTitleLeavesTheCaptionAlone) {
-  const std::string window = window_id();
+  const std::string window = mervolt_window_id();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(page().evaluate("document.title = 'something else'").ok());
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(run_tool("xdotool getwindowname " + window), "Mervolt");
+  EXPECT_EQ(command_output("xdotool getwindowname " + window), "Mervolt");
 }
 
 TEST(EmbeddedPage, ControlWithTheWheelDoesNotZoom) {
-  const std::string window = window_id();
+  const std::string window = mervolt_window_id();
   ASSERT_FALSE(window.empty());
-  run_tool("xdotool mousemove --window " + window + " 400 300 keydown ctrl click --repeat 3 4 click --repeat 3 5 "
+  command_output("xdotool mousemove --window " + window + " 400 300 keydown ctrl click --repeat 3 4 click --repeat 3 5 "
            "click --repeat 3 4 keyup ctrl");
   std::this_thread::sleep_for(500ms);
   const auto width = page().evaluate("[window.innerWidth, window.devicePixelRatio]");
@@ -85,13 +64,13 @@ bool page_loads_reach(int count) {
 }
 
 TEST(EmbeddedPage, F5AndControlRReloadAndTheDocumentScriptsRunAgain) {
-  const std::string window = window_id();
+  const std::string window = mervolt_window_id();
   ASSERT_FALSE(window.empty());
   int loads = page().page_loads() > 0 ? page().page_loads() : 1;
   ASSERT_TRUE(page_loads_reach(loads)) << "the first load was not reported once";
   for (const char* keys : {"F5", "ctrl+r"}) {
     ASSERT_TRUE(page().evaluate("window.markedBeforeReload = true").ok());
-    run_tool("xdotool windowfocus --sync " + window + " key " + keys);
+    command_output("xdotool windowfocus --sync " + window + " key " + keys);
     EXPECT_TRUE(page().wait_until("window.markedBeforeReload === undefined && document.readyState === 'complete'"))
         << keys << " did not reload";
     EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined")) << keys;

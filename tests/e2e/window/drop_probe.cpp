@@ -9,26 +9,12 @@
 #include <thread>
 
 #include "harness.hpp"
+#include "x_tools.hpp"
 
 namespace {
 
 using namespace mervolt;
 using namespace std::chrono_literals;
-
-std::string window_id() {
-  std::string id;
-  if (FILE* pipe = popen("xdotool search --onlyvisible --name '^Mervolt$' | head -1", "r")) {
-    char line[64] = {};
-    if (fgets(line, sizeof line, pipe) != nullptr) {
-      id = line;
-    }
-    pclose(pipe);
-  }
-  while (!id.empty() && id.back() == '\n') {
-    id.pop_back();
-  }
-  return id;
-}
 
 }  // namespace
 
@@ -47,7 +33,7 @@ int main(int argc, char** argv) {
     });
   };
   harness::run_with_page([drag, file](harness::Page& page) {
-    const std::string window = window_id();
+    const std::string window = harness::mervolt_window_id();
     for (const char* way : {"leave", "drop"}) {
       const std::string command = drag + " " + window + " '" + file + "' " + way;
       if (std::system(command.c_str()) != 0) {
