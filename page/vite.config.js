@@ -4,8 +4,8 @@ import vue from '@vitejs/plugin-vue'
 // The shell embeds dist/ and serves it under fixed keys, so the build must
 // produce exactly these names and nothing else: one script module, one style
 // sheet, and the files of public/.
-export const scriptFile = 'assets/index-dzghX_2t.js'
-export const styleFile = 'assets/index-Dyit8re2.css'
+const scriptFile = 'assets/index-dzghX_2t.js'
+const styleFile = 'assets/index-Dyit8re2.css'
 
 export default defineConfig({
   plugins: [vue()],

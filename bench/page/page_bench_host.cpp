@@ -32,14 +32,26 @@ using mervolt::platform::SchemeResponse;
 constexpr const char* scheme = "mervoltbench";
 constexpr const char* origin = "mervoltbench://localhost";
 
-// Posts "ready" once the page has loaded and "done <ms> <box value>" when the
-// page logs its fingerprint line, timed from the probe's change event.
+// Posts "ready" once the page has loaded and "done <ms> <box value> <read ms>"
+// when the page logs its fingerprint line, timed from the probe's change
+// event; <read ms> is when the file read completed, before the digest.
 constexpr const char* timing_script = R"js((() => {
   const post = (text) => window.webkit.messageHandlers.mervolt.postMessage(text);
+  const since = () => performance.now() - window.mervoltBenchStart;
+  const onload = Object.getOwnPropertyDescriptor(FileReader.prototype, 'onload');
+  Object.defineProperty(FileReader.prototype, 'onload', {
+    get() { return onload.get.call(this); },
+    set(handler) {
+      onload.set.call(this, function (event) {
+        window.mervoltBenchRead = since();
+        return handler.call(this, event);
+      });
+    },
+  });
   const log = console.log.bind(console);
   console.log = (...args) => {
     if (args[0] === '文件的hash值') {
-      post('done ' + (performance.now() - window.mervoltBenchStart) + ' ' + args[1]);
+      post('done ' + since() + ' ' + args[1] + ' ' + window.mervoltBenchRead);
     }
     log(...args);
   };
@@ -47,8 +59,10 @@ constexpr const char* timing_script = R"js((() => {
 })();)js";
 
 // The user's choice, without the dialog: the file becomes the input's
-// selection and the input reports a change.
+// selection and the input reports a change. Like a user's, the choice comes a
+// while after the page has loaded, when the engine has settled.
 constexpr const char* choose_script = R"js((async () => {
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   const blob = await (await fetch('/input.bin')).blob();
   const transfer = new DataTransfer();
   transfer.items.add(new File([blob], 'input.pdf'));
@@ -174,11 +188,12 @@ int main(int argc, char** argv) {
     std::istringstream fields(text.substr(5));
     double milliseconds = 0;
     std::string fingerprint;
-    fields >> milliseconds >> fingerprint;
+    double read_milliseconds = 0;
+    fields >> milliseconds >> fingerprint >> read_milliseconds;
     const auto peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
     std::ostringstream json;
     json << R"({"page":")" << page << R"(","bytes":)" << input->size() << R"(,"ms":)" << milliseconds
-         << R"(,"fingerprint":")" << fingerprint << R"(","web_process_peak_kib":)" << peak.value_or(-1)
+         << R"(,"read_ms":)" << read_milliseconds << R"(,"fingerprint":")" << fingerprint << R"(","web_process_peak_kib":)" << peak.value_or(-1)
          << R"(,"web_process_ready_kib":)" << ready_kib.value_or(-1) << "}";
     result = json.str();
     event_loop.quit(0);

@@ -37,9 +37,10 @@ def main():
     failed = False
     with tempfile.TemporaryDirectory(prefix="mervolt-page-bench-") as work:
         print("time from the choice to the filled box (ms); the web process's peak resident memory (MiB),")
-        print("and the part of that peak that the fingerprint added to the loaded page (MiB); medians")
+        print("the part of that peak that the fingerprint added to the loaded page (MiB), and the time")
+        print("of the digest alone, after the read (ms, 'd'); medians")
         print(f"{'MiB':>4} {'page ms':>9} {'bare ms':>9} {'ratio':>6}   {'page':>7} {'bare':>7} {'ratio':>6}"
-              f"   {'page +':>7} {'bare +':>7} {'ratio':>6}")
+              f"   {'page +':>7} {'bare +':>7} {'ratio':>6}   {'page d':>7} {'bare d':>7} {'ratio':>6}")
         for size in [int(s) for s in args.sizes.split(",")]:
             content = random.Random(size).randbytes(size << 20)
             expected = "0x" + hashlib.sha256(content).hexdigest()
@@ -56,6 +57,8 @@ def main():
                         failed = True
                     results[page].append(result)
             ms = {page: statistics.median(r["ms"] for r in runs) for page, runs in results.items()}
+            digest_ms = {page: statistics.median(r["ms"] - r["read_ms"] for r in runs)
+                         for page, runs in results.items()}
             mib = {page: statistics.median(r["web_process_peak_kib"] for r in runs) / 1024
                    for page, runs in results.items()}
             added = {page: statistics.median(r["web_process_peak_kib"] - r["web_process_ready_kib"]
@@ -63,7 +66,8 @@ def main():
                      for page, runs in results.items()}
             print(f"{size:>4} {ms['real']:>9.0f} {ms['bare']:>9.0f} {ms['real'] / ms['bare']:>6.2f}"
                   f"   {mib['real']:>7.1f} {mib['bare']:>7.1f} {mib['real'] / mib['bare']:>6.2f}"
-                  f"   {added['real']:>7.1f} {added['bare']:>7.1f} {added['real'] / added['bare']:>6.2f}",
+                  f"   {added['real']:>7.1f} {added['bare']:>7.1f} {added['real'] / added['bare']:>6.2f}"
+                  f"   {digest_ms['real']:>7.0f} {digest_ms['bare']:>7.0f} {digest_ms['real'] / digest_ms['bare']:>6.2f}",
                   flush=True)
     return 1 if failed else 0
 
