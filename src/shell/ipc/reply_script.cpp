@@ -5,13 +5,6 @@
 namespace mervolt::shell::ipc {
 namespace {
 
-Result<std::string> compact_json(const nlohmann::ordered_json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception& failure) {
-    return Error{"Json", failure.what()};
-  }
-}
 
 std::string quoted_parse_argument(std::string_view json) {
   std::string quoted = "JSON.parse('";
@@ -34,8 +27,8 @@ std::size_t quoted_length(std::string_view json) {
   return length;
 }
 
-std::string reply_argument(std::string json) {
-  const bool structured = !json.empty() && (json.front() == '{' || json.front() == '[');
+std::string reply_argument(const std::string& json) {
+  const bool structured = json.starts_with('{') || json.starts_with('[');
   if (json.size() <= reply_parse_threshold || !structured || quoted_length(json) >= reply_quoted_limit) {
     return json;
   }
@@ -45,13 +38,15 @@ std::string reply_argument(std::string json) {
 }  // namespace
 
 Result<std::string> format_reply_script(std::uint32_t id, const nlohmann::ordered_json& value) {
-  auto json = compact_json(value);
-  if (!json) {
-    return json.error();
+  std::string json;
+  try {
+    json = value.dump();
+  } catch (const nlohmann::json::exception& failure) {
+    return Error{"Json", failure.what()};
   }
   const std::string property = "window[\"_" + std::to_string(id) + "\"]";
   std::string script = "\n    if (" + property + ") {\n      " + property + "(";
-  script += reply_argument(std::move(json.value()));
+  script += reply_argument(json);
   script += ")\n    } else {\n      console.warn(\"[mervolt] callback id " + std::to_string(id) +
             " was not found in the window; this happens when the page is reloaded while the shell "
             "is still running an asynchronous operation\")\n    }";
