@@ -22,7 +22,11 @@ window.__bare = () => new Promise((resolve) => {
 
 }  // namespace
 
-int main() {
+// With "--distinct-replies" every answer is a script text of its own, as the
+// channel's reply scripts are (each names its callback id).
+int main(int argc, char** argv) {
+  const bool distinct_replies = argc > 1 && std::string(argv[1]) == "--distinct-replies";
+  unsigned reply_number = 0;
   auto loop = platform::create_event_loop();
   if (!loop) {
     std::fprintf(stderr, "%s\n", loop.error().debug_text().c_str());
@@ -49,7 +53,10 @@ int main() {
     response.body.assign(body.begin(), body.end());
     return response;
   };
-  handlers.message = [&view](std::string) { view->evaluate_script("window.__bareResolve('pong')"); };
+  handlers.message = [&](std::string) {
+    const std::string tag = distinct_replies ? std::to_string(++reply_number) : std::string();
+    view->evaluate_script("window.__bareResolve('pong" + tag + "')");
+  };
   auto made = platform::create_web_view(*window.value(), options, std::move(handlers));
   if (!made) {
     std::fprintf(stderr, "%s\n", made.error().debug_text().c_str());
@@ -70,7 +77,8 @@ int main() {
             started = true;
             view->evaluate_script(bench::round_trip_loop("window.__bare()"));
           } else if (value >= 0) {
-            std::printf("bare message: %d round trips in %.1f ms, %.0f per second\n", bench::timed_round_trips, value,
+            std::printf("%s: %d round trips in %.1f ms, %.0f per second\n",
+                        distinct_replies ? "bare message, distinct replies" : "bare message", bench::timed_round_trips, value,
                         bench::timed_round_trips * 1000.0 / value);
             event_loop.quit(0);
             return;
