@@ -14,9 +14,12 @@ using harness::page;
 
 TEST(EchoChannel, MapArgumentsArriveAsObjects) {
   const auto echoed =
-      page().evaluate_promise("window.__MERVOLT_INVOKE__('echo', {pairs: new Map([['a', 1], ['b', [true]]])})");
+      page().evaluate_promise("window.__MERVOLT_INVOKE__('echo', {pairs: new Map([['a', 1], ['b', [true]]])})"
+                              ".then((back) => JSON.stringify(back))");
   ASSERT_TRUE(echoed.ok()) << echoed.error().debug_text();
-  EXPECT_EQ(Json::parse(echoed.value()), Json::parse(R"({"pairs":{"a":1,"b":[true]}})"));
+  // Written out in the page: the harness's own way back from the web process
+  // does not always keep the key order.
+  EXPECT_EQ(echoed.value(), Json(R"({"pairs":{"a":1,"b":[true]}})").dump());
 }
 
 TEST(EchoChannel, LargeObjectRepliesReachTheCallbackUnchanged) {
