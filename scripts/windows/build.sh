@@ -49,4 +49,4 @@ configure build-win64 x86_64-w64-mingw32 ON
 # Every test that compiles for Windows is built; the program and the Win32
 # tests must build.
 cmake --build build-win64 -- -k 0 || echo "some targets of build-win64 do not build for Windows" >&2
-cmake --build build-win64 --target mervolt $(win32_test_targets)
+cmake --build build-win64 --target mervolt mervolt_finished $(win32_test_targets)

@@ -7,6 +7,7 @@
 
 #include "platform/win32/dpi.hpp"
 #include "platform/win32/wait_thread.hpp"
+#include "platform/win32/window_class.hpp"
 #include "platform/win32/win32_text.hpp"
 
 namespace mervolt::platform::win32 {
@@ -28,10 +29,7 @@ shell::Result<void> register_message_window_class(HINSTANCE instance) {
   window_class.lpfnWndProc = DefWindowProcW;
   window_class.hInstance = instance;
   window_class.lpszClassName = message_window_class;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return last_error("EventLoop", "the message window class cannot be registered");
-  }
-  return {};
+  return register_window_class(window_class, "EventLoop");
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 
 #include "platform/win32/dpi.hpp"
 #include "platform/win32/win32_text.hpp"
+#include "platform/win32/window_class.hpp"
 #include "platform/win32/window_styles.hpp"
 #include "platform/win32/window_theme.hpp"
 
 namespace mervolt::platform::win32 {
 namespace {
 
-shell::Result<void> register_window_class(HINSTANCE instance, WNDPROC procedure) {
+shell::Result<void> register_main_window_class(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.style = window_class_style;
@@ -21,10 +22,7 @@ shell::Result<void> register_window_class(HINSTANCE instance, WNDPROC procedure)
   window_class.hInstance = instance;
   window_class.lpszClassName = window_class_name;
   // No class icons, cursor or background brush: the web view paints it all.
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return last_error("WindowCreation", "RegisterClassExW failed");
-  }
-  return {};
+  return register_window_class(window_class, "WindowCreation");
 }
 
 PhysicalSize logical_to_physical(double width, double height, double scale) {
@@ -60,7 +58,7 @@ Win32Window::~Win32Window() {
 
 shell::Result<void> Win32Window::create() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (auto registered = register_window_class(instance, window_procedure); !registered) {
+  if (auto registered = register_main_window_class(instance, window_procedure); !registered) {
     return registered;
   }
   if (auto made = create_native_window(); !made) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Windows flavours and checks them:
+#   - the 32-bit Mervolt.exe read back with pefile (image settings, resources,
+#     signature, checksum);
+#   - under Wine (x86-64 build): the unit tests that build for Windows, the
+#     Win32 backend tests and the failed start of Mervolt.exe.
+# Prints a summary and exits non-zero when anything failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+results=()
+record() {  # name, status
+  if [ "$2" -eq 0 ]; then results+=("pass  $1"); else results+=("FAIL  $1"); fi
+}
+
+bash scripts/windows/setup.sh >/dev/null
+bash scripts/windows/build.sh
+record "Windows builds" $?
+
+/usr/bin/python3 tests/win32/check_pe.py build-win32/Mervolt.exe icons build-win32/signing/mervolt-test.crt
+record "Mervolt.exe (i686) image and resources" $?
+
+# One Wine prefix and one lasting Wine server for the whole run: every test
+# process then starts in a fraction of a second. The server is ended at exit.
+export WINEPREFIX=$root/build-win64/wine-prefix
+bash scripts/windows/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+trap '/usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1 || true' EXIT
+
+ctest --test-dir build-win64 -L wine --output-on-failure
+record "Win32 backend and Mervolt.exe under Wine" $?
+
+# Unit tests of the shell that compile for Windows; those that do not are
+# reported by ctest as not built. ShellOpenWithProgram starts the POSIX
+# program "true", which Windows lacks.
+ctest --test-dir build-win64 -L unit -LE wine -E 'ShellOpenWithProgram' --output-on-failure -j "$(nproc)"
+record "shell unit tests under Wine" $?
+
+echo
+echo "Windows summary:"
+failed=0
+for line in "${results[@]}"; do
+  echo "  $line"
+  case $line in FAIL*) failed=1 ;; esac
+done
+exit $failed
