@@ -62,7 +62,10 @@ for case in "2|1600x1200" "3|2400x1800"; do
   GDK_SCALE=$scale "$mervolt" 2>/dev/null &
   pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mervolt$' | head -1)
-  size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  size="no window"
+  if [ -n "$window" ]; then
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  fi
   check "client size at scale $scale" "$expected" "$size"
   kill "$pid"
   wait "$pid" 2>/dev/null
