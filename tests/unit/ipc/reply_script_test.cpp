@@ -7,6 +7,10 @@
 #include <fstream>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "fake_channel.hpp"
 #include "shell/ipc/reply_delivery.hpp"
 
@@ -95,6 +99,7 @@ TEST(DeliverReply, PicksTheIdByOutcomeAndReportsUnwritableValues) {
   EXPECT_NE(scripts[2].find("window[\"_6\"](\"[json.exception.type_error.316]"), std::string::npos) << scripts[2];
 }
 
+#ifndef _WIN32
 // Runs the reply script in node against a window holding one callback and
 // gives what the callback received, as JSON.
 std::string run_in_node(const std::string& script, std::uint32_t id) {
@@ -130,6 +135,7 @@ TEST(ReplyScriptInNode, LargeObjectWithQuotesAndBackslashesArrivesUnchanged) {
   ASSERT_NE(script.value().find("JSON.parse('"), std::string::npos);
   EXPECT_EQ(Json::parse(run_in_node(script.value(), 42)), value);
 }
+#endif
 
 }  // namespace
 }  // namespace mervolt::shell::ipc
