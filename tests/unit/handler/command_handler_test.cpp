@@ -80,7 +80,7 @@ TEST(GreetHandler, ReleasesTheCommandWhenAFatalStopLeavesTheReplyPath) {
   FakeChannel channel(make_command_handler());
   channel.settings().reply_sender = std::make_shared<const shell::ipc::ReplyFunction>(
       [](const shell::ipc::WindowHandle&, shell::ipc::CommandReply, std::uint32_t, std::uint32_t) {
-        throw shell::FatalStop("stop in the reply path", std::source_location::current());
+        throw shell::FatalStop("stop in the reply path", shell::SourceLocation::current());
       });
   for (const char* name : {"greet", "unknown"}) {
     auto state = std::make_shared<shell::ipc::StateStore>();
