@@ -23,8 +23,8 @@ cmake --build build-windows-host --target mervolt_asset_table_gen
 generator=$(find "$root/build-windows-host" -type f -name mervolt_asset_table_gen -perm -u+x | head -n1)
 
 configure() {
-  local folder=$1 triple=$2 tests=$3
-  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local folder=$1 triple=$2 tests=$3 build_type=$4
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" \
     -DMERVOLT_DEPS_PREFIX="$root/build-windows-deps/$triple" \
     -DMERVOLT_HOST_INCLUDE_DIR="$host_include" \
@@ -41,11 +41,13 @@ win32_test_targets() {
 
 export PKG_CONFIG_LIBDIR
 PKG_CONFIG_LIBDIR=$root/build-windows-deps/i686-w64-mingw32/lib/pkgconfig
-configure build-win32 i686-w64-mingw32 OFF
+configure build-win32 i686-w64-mingw32 OFF Release
 cmake --build build-win32
 
 PKG_CONFIG_LIBDIR=$root/build-windows-deps/x86_64-w64-mingw32/lib/pkgconfig
-configure build-win64 x86_64-w64-mingw32 ON
+# Only run under Wine: no optimisation keeps the many test sources quick to
+# compile.
+configure build-win64 x86_64-w64-mingw32 ON ""
 # Every test that compiles for Windows is built; the program and the Win32
 # tests must build.
 cmake --build build-win64 -- -k 0 || echo "some targets of build-win64 do not build for Windows" >&2

@@ -32,9 +32,12 @@ ctest --test-dir build-win64 -L wine --output-on-failure
 record "Win32 backend and Mervolt.exe under Wine" $?
 
 # Unit tests of the shell that compile for Windows; those that do not are
-# reported by ctest as not built. ShellOpenWithProgram starts the POSIX
-# program "true", which Windows lacks.
-ctest --test-dir build-win64 -L unit -LE wine -E 'ShellOpenWithProgram' --output-on-failure -j "$(nproc)"
+# reported by ctest as not built. Left out: ShellOpenWithProgram starts the
+# POSIX program "true", which Windows lacks; the web-view-callback death test
+# matches with a POSIX regular expression, which GoogleTest's Windows matcher
+# does not read.
+posix_only='ShellOpenWithProgram|ApplicationTest.AFatalStopInAWebViewCallbackEndsTheProcessAtTheBoundary'
+ctest --test-dir build-win64 -L unit -LE wine -E "$posix_only" --output-on-failure -j "$(nproc)"
 record "shell unit tests under Wine" $?
 
 echo

@@ -16,6 +16,10 @@ from pathlib import Path
 
 import pefile
 
+# The PNG reader of the icon-pixel generator reads the same files.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "icons"))
+import icon_pixels  # noqa: E402
+
 ICON_SIZES = (32, 16, 24, 48, 64, 256)
 GREEN = (12, 123, 91, 255)
 EN_US = 1033
@@ -61,41 +65,13 @@ def resources(pe):
 
 
 def png_chunks(blob):
-    if blob[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("no PNG signature")
-    at, chunks = 8, []
-    while at < len(blob):
-        (length,) = struct.unpack_from(">I", blob, at)
-        kind = blob[at + 4:at + 8].decode("latin-1")
-        chunks.append((kind, blob[at + 8:at + 8 + length]))
-        at += 12 + length
-    return chunks
+    return [(kind.decode("latin-1"), body) for kind, body in icon_pixels.chunks(blob)]
 
 
 def png_rgba_rows(width, height, idat):
     """Unfiltered RGBA rows of an 8-bit, non-interlaced image."""
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for x in range(stride):
-            left = line[x - 4] if x >= 4 else 0
-            up = previous[x]
-            corner = previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + up) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[x] = (line[x] + predictor) & 0xFF
-        rows.append(bytes(line))
-        previous = line
-    return rows
+    pixels = icon_pixels.unfilter(zlib.decompress(idat), width, height)
+    return [pixels[y * width * 4:(y + 1) * width * 4] for y in range(height)]
 
 
 def pixel(rows, x, y):
