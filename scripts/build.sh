@@ -23,4 +23,10 @@ case "$flavour" in
     echo "unknown flavour: $flavour (release, sanitize or fuzz)" >&2
     exit 2 ;;
 esac
-cmake --build "$folder"
+if [ "$flavour" = fuzz ]; then
+  # Only the fuzz targets: the rest of the tree is built and tested elsewhere.
+  mapfile -t targets < <(cmake --build "$folder" --target help | sed -n 's/^\(mervolt_fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+  cmake --build "$folder" --target "${targets[@]}"
+else
+  cmake --build "$folder"
+fi
