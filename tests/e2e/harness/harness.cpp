@@ -28,7 +28,8 @@ using shell::Result;
 
 class RunningPage final : public Page {
  public:
-  explicit RunningPage(StderrTee& tee) : tee_(tee) {}
+  // Without a tee standard error is left as it is and nothing is captured.
+  explicit RunningPage(StderrTee* tee) : tee_(tee) {}
 
   void attach(shell::Application& app) {
     app_ = &app;
@@ -115,9 +116,9 @@ class RunningPage final : public Page {
   }
 
   [[nodiscard]] std::string origin() const override { return origin_; }
-  std::string captured_stderr() override { return tee_.text(); }
+  std::string captured_stderr() override { return tee_ != nullptr ? tee_->text() : std::string(); }
   bool wait_for_stderr(std::string_view text, std::chrono::milliseconds timeout) override {
-    return tee_.wait_for(text, timeout);
+    return tee_ != nullptr && tee_->wait_for(text, timeout);
   }
 
   int page_loads() override {
@@ -143,7 +144,7 @@ class RunningPage final : public Page {
  private:
   void on_main(std::function<void()> work) { app_->loop().post(std::move(work)); }
 
-  StderrTee& tee_;
+  StderrTee* tee_;
   shell::Application* app_ = nullptr;
   std::string label_;
   std::string origin_;
@@ -204,8 +205,8 @@ Page& page() { return *current_page; }
 
 void run_with_page(std::function<int(Page&)> body, RunOptions options) {
   use_private_folders();
-  static StderrTee tee;
-  static RunningPage running(tee);
+  static std::unique_ptr<StderrTee> tee = options.capture_stderr ? std::make_unique<StderrTee>() : nullptr;
+  static RunningPage running(tee.get());
   static Run run{std::move(body), std::move(options)};
   current_page = &running;
   current_run = &run;

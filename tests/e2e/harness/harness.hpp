@@ -84,6 +84,10 @@ struct RunOptions {
   // Called with the builder after the program's handler is installed and
   // before the run, e.g. to add an event listener or replace the handler.
   std::function<void(shell::Builder&)> adjust_builder;
+  // Standard error goes through a pipe to be captured; a process that ends
+  // by abort may lose what is still in the pipe, so probes of such ends turn
+  // this off (captured_stderr() is then empty).
+  bool capture_stderr = true;
 };
 
 // Starts the application through the start routine (a fatal stop ends the

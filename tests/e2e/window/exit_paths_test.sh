@@ -8,12 +8,13 @@ failures=0
 workdir=$(mktemp -d)
 trap 'sleep 1; rm -rf "$workdir" 2>/dev/null' EXIT
 
-# mode | expected status | text that must appear | how many diagnostics ("came to a fatal stop" lines)
+# mode | expected status | text that must appear | how many diagnostics ("came to a fatal stop" lines:
+# one for the stop, and at a web-view callback one more for the abort)
 cases=(
   "page-close|0||0"
   "close-request|0||0"
   "fatal-in-event|101|probe: fatal stop in a window event|1"
-  "fatal-in-command|abort|probe: fatal stop in the command handler|1"
+  "fatal-in-command|abort|probe: fatal stop in the command handler|2"
 )
 
 for case in "${cases[@]}"; do

@@ -30,17 +30,19 @@ int wait_for_the_end(harness::Page&) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   harness::RunOptions options;
+  // The checks read this process's standard error from outside.
+  options.capture_stderr = false;
   if (mode == "page-close") {
     harness::run_with_page([](harness::Page& page) {
       page.run_script("window.close()");
       return wait_for_the_end(page);
-    });
+    }, options);
   }
   if (mode == "close-request") {
     harness::run_with_page([](harness::Page& page) {
       page.request_close();
       return wait_for_the_end(page);
-    });
+    }, options);
   }
   if (mode == "fatal-in-event") {
     options.adjust_builder = [](shell::Builder& builder) {
