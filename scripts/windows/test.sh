@@ -21,14 +21,10 @@ record "Windows builds" $?
 /usr/bin/python3 tests/win32/check_pe.py build-win32/Mervolt.exe icons build-win32/signing/mervolt-test.crt
 record "Mervolt.exe (i686) image and resources" $?
 
-# One Wine prefix and one lasting Wine server for the whole run: every test
-# process then starts in a fraction of a second. The server is ended at exit.
 export WINEPREFIX=$root/build-win64/wine-prefix
-bash scripts/windows/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-trap '/usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1 || true' EXIT
+session=(xvfb-run -a bash scripts/windows/wine-session.sh)
 
-ctest --test-dir build-win64 -L wine --output-on-failure
+"${session[@]}" ctest --test-dir build-win64 -L wine --output-on-failure
 record "Win32 backend and Mervolt.exe under Wine" $?
 
 # Unit tests of the shell that compile for Windows; those that do not are
@@ -37,7 +33,7 @@ record "Win32 backend and Mervolt.exe under Wine" $?
 # matches with a POSIX regular expression, which GoogleTest's Windows matcher
 # does not read.
 posix_only='ShellOpenWithProgram|ApplicationTest.AFatalStopInAWebViewCallbackEndsTheProcessAtTheBoundary'
-ctest --test-dir build-win64 -L unit -LE wine -E "$posix_only" --output-on-failure -j "$(nproc)"
+"${session[@]}" ctest --test-dir build-win64 -L unit -LE wine -E "$posix_only" --output-on-failure -j "$(nproc)"
 record "shell unit tests under Wine" $?
 
 echo

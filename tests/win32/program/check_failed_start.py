@@ -16,7 +16,7 @@ DIAGNOSTIC = re.compile(
 
 def main() -> int:
     wine_run, exe = sys.argv[1], sys.argv[2]
-    finished = subprocess.run(["xvfb-run", "-a", wine_run, exe], capture_output=True, timeout=300)
+    finished = subprocess.run([wine_run, "--display", exe], capture_output=True, timeout=300)
     stderr = finished.stderr.decode("utf-8", errors="replace").replace("\r\n", "\n")
     failures = []
     if finished.returncode != 101:
