@@ -16,9 +16,10 @@ for entry in nlohmann asio asio.hpp; do
   ln -sfn "/usr/include/$entry" "$host_include/$entry"
 done
 
+host_log=$root/build-windows-host/configure.log
 cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMERVOLT_TESTS=OFF -DMERVOLT_BENCHMARKS=OFF >build-windows-host.log 2>&1 \
-  || { tail -n 40 build-windows-host.log >&2; exit 1; }
+  -DMERVOLT_TESTS=OFF -DMERVOLT_BENCHMARKS=OFF >"$host_log" 2>&1 \
+  || { tail -n 40 "$host_log" >&2; exit 1; }
 cmake --build build-windows-host --target mervolt_asset_table_gen
 generator=$(find "$root/build-windows-host" -type f -name mervolt_asset_table_gen -perm -u+x | head -n1)
 
