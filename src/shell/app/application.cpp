@@ -242,9 +242,24 @@ void Application::emit_event(std::string_view label, const std::string& event, c
 }
 
 void Application::request_close(const std::string& label) {
-  emit(label, "close-requested", nullptr);
-  // The page registers no listener that could keep the window open.
-  close_window(label);
+  const std::string event = origin_.scheme_name + "://close-requested";
+  emit_event(label, event, nullptr);
+  auto* view = web_view(label);
+  if (view == nullptr) {
+    close_window(label);
+    return;
+  }
+  // Runs after the emit script; a check that fails closes as if unheard. The
+  // window goes outside the engine's callback, like a close from the page.
+  view->evaluate_for_result(listener_check_script(event_names_, event, label),
+                            [this, label](Result<std::string> heard) {
+                              guard_callback([&] {
+                                if (heard && heard.value() == "true") {
+                                  return;
+                                }
+                                loop_->post([this, label] { close_window(label); });
+                              });
+                            });
 }
 
 void Application::close_window(const std::string& label) {

@@ -39,6 +39,7 @@ class Application {
   [[nodiscard]] platform::EventLoop& loop() { return *loop_; }
   [[nodiscard]] const ShellOrigin& origin() const { return origin_; }
   [[nodiscard]] const AppContext& context() const { return context_; }
+  [[nodiscard]] const scripts::EventNames& event_names() const { return event_names_; }
   // Null when no open window has that label.
   [[nodiscard]] platform::WebView* web_view(std::string_view label);
   [[nodiscard]] platform::Window* window(std::string_view label);
@@ -49,7 +50,8 @@ class Application {
   // The same with the event's full name.
   void emit_event(std::string_view label, const std::string& event, const nlohmann::ordered_json& payload);
 
-  // The user asked to close the window: the page hears of it, then it goes.
+  // The user asked to close the window: the page hears of it; the window
+  // goes unless the page listens to that event, which leaves closing to it.
   void request_close(const std::string& label);
   // Releases the web view and destroys the window at once.
   void close_window(const std::string& label);

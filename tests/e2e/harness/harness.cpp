@@ -35,6 +35,7 @@ class RunningPage final : public Page {
     app_ = &app;
     label_ = app.context().config.shell.windows.front().label;
     origin_ = app.origin().web_view_form;
+    listeners_object_ = app.event_names().listeners_object;
   }
 
   void on_page_load(const std::string& url) {
@@ -116,6 +117,7 @@ class RunningPage final : public Page {
   }
 
   [[nodiscard]] std::string origin() const override { return origin_; }
+  [[nodiscard]] std::string listeners_object() const override { return listeners_object_; }
   std::string captured_stderr() override { return tee_ != nullptr ? tee_->text() : std::string(); }
   bool wait_for_stderr(std::string_view text, std::chrono::milliseconds timeout) override {
     return tee_ != nullptr && tee_->wait_for(text, timeout);
@@ -148,6 +150,7 @@ class RunningPage final : public Page {
   shell::Application* app_ = nullptr;
   std::string label_;
   std::string origin_;
+  std::string listeners_object_;
   std::mutex mutex_;
   int page_loads_ = 0;
   std::atomic<int> promises_{0};

@@ -61,6 +61,10 @@ class Page {
   // The shell's origin as the page sees it, e.g. "mervolt://localhost".
   [[nodiscard]] virtual std::string origin() const = 0;
 
+  // The window property, named anew each run, that holds the page's event
+  // listeners by event name.
+  [[nodiscard]] virtual std::string listeners_object() const = 0;
+
   // Everything written to standard error since the process started (it is
   // still passed on to the real standard error as well).
   virtual std::string captured_stderr() = 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How the running application ends: a table of ways, each with the exit status
 # and what standard error must (and must not) hold.
-# Usage: exit_paths_test.sh EXIT_PROBE   (run inside xvfb-run)
+# Usage: exit_paths_test.sh EXIT_PROBE SEND_CLOSE_REQUEST   (run inside xvfb-run)
 set -uo pipefail
 probe=$1
+send_close_request=$2
 failures=0
 workdir=$(mktemp -d)
 trap 'sleep 1; rm -rf "$workdir" 2>/dev/null' EXIT
@@ -13,13 +14,14 @@ trap 'sleep 1; rm -rf "$workdir" 2>/dev/null' EXIT
 cases=(
   "page-close|0||0"
   "close-request|0||0"
+  "listened-close|0|probe: the window stayed open after the close request|0"
   "fatal-in-event|101|probe: fatal stop in a window event|1"
   "fatal-in-command|abort|probe: fatal stop in the command handler|2"
 )
 
 for case in "${cases[@]}"; do
   IFS='|' read -r mode expected text diagnostics <<<"$case"
-  timeout 60 "$probe" "$mode" >"$workdir/$mode.out" 2>"$workdir/$mode.err"
+  timeout 60 "$probe" "$mode" "$send_close_request" >"$workdir/$mode.out" 2>"$workdir/$mode.err"
   status=$?
   actual=$status
   # A fail-fast end is an abort: status 128 + SIGABRT (6).

@@ -2,16 +2,21 @@
 // that exit_paths_test.sh can check the exit status and standard error:
 //   page-close        the page calls window.close()
 //   close-request     the window is asked to close as by the close box
+//   listened-close    the page listens to the close request: a WM_DELETE_WINDOW
+//                     sent with the tool named by the second argument leaves
+//                     the window open, then the page closes it itself
 //   fatal-in-event    a fatal stop in a handler of the loop's own window events
 //   fatal-in-command  a fatal stop inside the command handler (a web-view callback)
 // The body's own status, 3, means the application did not end as it should.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "harness.hpp"
 #include "shell/core/fatal_stop.hpp"
+#include "x_tools.hpp"
 
 namespace {
 
@@ -44,6 +49,40 @@ int main(int argc, char** argv) {
       return wait_for_the_end(page);
     }, options);
   }
+  if (mode == "listened-close" && argc > 2) {
+    static const std::string send_close_request = argv[2];
+    harness::run_with_page([](harness::Page& page) {
+      // What the page's listen function leaves behind for one listener.
+      const std::string listen = "(() => {\n"
+          "  const all = (window['" + page.listeners_object() + "'] = window['" + page.listeners_object() + "'] || Object.create(null))\n"
+          "  const name = 'mervolt://close-requested'\n"
+          "  all[name] = all[name] || []\n"
+          "  all[name].push({ id: 0, windowLabel: null, handler: window.__MERVOLT_INTERNALS__.transformCallback(\n"
+          "    () => { window.__closeRequests = (window.__closeRequests || 0) + 1 }) })\n"
+          "  return true\n"
+          "})()";
+      if (!page.evaluate(listen).ok()) {
+        return did_not_end;
+      }
+      const std::string window_id = harness::mervolt_window_id();
+      if (window_id.empty() || std::system((send_close_request + " " + window_id).c_str()) != 0) {
+        return did_not_end;
+      }
+      if (!page.wait_until("window.__closeRequests === 1")) {
+        return did_not_end;
+      }
+      // Long enough for a close that should not happen to have happened.
+      std::this_thread::sleep_for(1s);
+      const auto state = page.evaluate("document.readyState");
+      if (!state || state.value() != "\"complete\"" || harness::mervolt_window_id() != window_id) {
+        return did_not_end;
+      }
+      std::fputs("probe: the window stayed open after the close request\n", stderr);
+      std::fflush(stderr);
+      page.run_script("window.close()");
+      return wait_for_the_end(page);
+    }, options);
+  }
   if (mode == "fatal-in-event") {
     options.adjust_builder = [](shell::Builder& builder) {
       builder.listeners.push_back([](const std::string& event, const std::string&) {
@@ -67,6 +106,6 @@ int main(int argc, char** argv) {
       return wait_for_the_end(page);
     }, options);
   }
-  std::fprintf(stderr, "usage: %s page-close|close-request|fatal-in-event|fatal-in-command\n", argv[0]);
+  std::fprintf(stderr, "usage: %s page-close|close-request|listened-close SEND-CLOSE-REQUEST|fatal-in-event|fatal-in-command\n", argv[0]);
   return 2;
 }

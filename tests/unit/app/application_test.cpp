@@ -169,16 +169,50 @@ TEST_F(ApplicationTest, WindowEventsReachThePageAsShellEvents) {
   }
 }
 
-TEST_F(ApplicationTest, ACloseRequestTellsThePageThenEndsTheLoopWithZero) {
-  open();
-  auto* window = record().window;
-  window->events.close_requested();
-  EXPECT_TRUE(any_script_contains("mervolt://close-requested"));
-  EXPECT_EQ(record().web_view, nullptr) << "the web view was not released";
-  EXPECT_TRUE(window->destroyed);
-  EXPECT_EQ(app_->run(), 0);
-  EXPECT_EQ(app_->window("main"), nullptr);
-  EXPECT_EQ(record().windows_released, 1);
+TEST_F(ApplicationTest, ACloseRequestTellsThePageThenEndsTheLoopWithZeroUnlessThePageListens) {
+  struct Case {
+    const char* check_result;
+    bool check_fails;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"false", false, true},
+      {"null", false, true},
+      {"true", true, true},  // a failed check closes
+      {"true", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.check_result) + (c.check_fails ? ", failed" : ""));
+    app_.reset();
+    platform::fake::reset();
+    record().evaluation_result = c.check_result;
+    record().evaluation_fails = c.check_fails;
+    open();
+    auto* window = record().window;
+    window->events.close_requested();
+    ASSERT_FALSE(record().scripts.empty());
+    // The page hears of the request before its listeners are looked at.
+    const auto emitted = std::find_if(record().scripts.begin(), record().scripts.end(), [](const std::string& script) {
+      return script.find("mervolt://close-requested") != std::string::npos;
+    });
+    ASSERT_NE(emitted, record().scripts.end());
+    EXPECT_NE(record().scripts.back().find(app_->event_names().listeners_object), std::string::npos);
+    EXPECT_LT(emitted - record().scripts.begin(), static_cast<std::ptrdiff_t>(record().scripts.size()) - 1);
+    if (c.closes) {
+      EXPECT_EQ(app_->run(), 0);
+      EXPECT_TRUE(window->destroyed);
+      EXPECT_EQ(app_->window("main"), nullptr);
+      EXPECT_EQ(record().windows_released, 1);
+      continue;
+    }
+    EXPECT_EQ(app_->run(), -1) << "the loop ended although the page listens";
+    ASSERT_NE(record().web_view, nullptr);
+    EXPECT_FALSE(window->destroyed);
+    // Closing is the page's now: its window.close() still ends the run.
+    record().web_view->handlers.close_requested();
+    EXPECT_EQ(app_->run(), 0);
+    EXPECT_EQ(record().windows_released, 1);
+  }
 }
 
 TEST_F(ApplicationTest, WindowCloseFromThePageDestroysWithoutACloseRequest) {

@@ -45,7 +45,11 @@ FakeWebView::~FakeWebView() {
 void FakeWebView::evaluate_for_result(const std::string& script,
                                       std::function<void(shell::Result<std::string>)> done) {
   scripts->push_back(script);
-  done(std::string("null"));
+  if (record().evaluation_fails) {
+    done(shell::Error{"ScriptEvaluation", "the page threw"});
+    return;
+  }
+  done(record().evaluation_result);
 }
 
 }  // namespace mervolt::platform::fake

@@ -60,6 +60,10 @@ struct Record {
   int windows_released = 0;
   int web_views_released = 0;
   std::vector<std::string> scripts;  // every script evaluated, in order
+  // What evaluate_for_result hands back, at once: the result's JSON text, or
+  // a failed evaluation when `evaluation_fails`.
+  std::string evaluation_result = "null";
+  bool evaluation_fails = false;
 };
 
 // Cleared at the start of each test.
