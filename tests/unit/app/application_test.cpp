@@ -200,7 +200,8 @@ TEST_F(ApplicationTest, ACloseRequestTellsThePageThenEndsTheLoopWithZeroUnlessTh
     EXPECT_LT(emitted - record().scripts.begin(), static_cast<std::ptrdiff_t>(record().scripts.size()) - 1);
     if (c.closes) {
       EXPECT_EQ(app_->run(), 0);
-      EXPECT_TRUE(window->destroyed);
+      // Destroyed and released: the fake window nulls its record when it goes.
+      EXPECT_EQ(record().window, nullptr);
       EXPECT_EQ(app_->window("main"), nullptr);
       EXPECT_EQ(record().windows_released, 1);
       continue;
