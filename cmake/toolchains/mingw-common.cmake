@@ -1,5 +1,12 @@
 # Shared by the MinGW-w64 toolchain files. MERVOLT_DEPS_PREFIX is the folder
 # that scripts/windows/build-deps.sh filled for this triple.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${MERVOLT_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MERVOLT_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${MERVOLT_TRIPLE}-windres)
+set(CMAKE_AR ${MERVOLT_TRIPLE}-gcc-ar-posix)
+set(CMAKE_RANLIB ${MERVOLT_TRIPLE}-gcc-ranlib-posix)
+
 set(MERVOLT_DEPS_PREFIX "" CACHE PATH "Prefix of the cross-built dependencies")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MERVOLT_DEPS_PREFIX)
 

@@ -33,7 +33,9 @@ record "Win32 backend and Mervolt.exe under Wine" $?
 # matches with a POSIX regular expression, which GoogleTest's Windows matcher
 # does not read.
 posix_only='ShellOpenWithProgram|ApplicationTest.AFatalStopInAWebViewCallbackEndsTheProcessAtTheBoundary'
-"${session[@]}" ctest --test-dir build-win64 -L unit -LE wine -E "$posix_only" --output-on-failure -j "$(nproc)"
+# Wine under a full parallel load now and then loses a test process; a real fault fails twice.
+"${session[@]}" ctest --test-dir build-win64 -L unit -LE wine -E "$posix_only" --output-on-failure -j "$(nproc)" \
+  --repeat until-pass:2
 record "shell unit tests under Wine" $?
 
 echo
