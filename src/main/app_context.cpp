@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "icon_pixels.hpp"
+#include "main/project_version.hpp"
 #include "shell/context/path.hpp"
 #include "shell/core/fatal_stop.hpp"
 
@@ -21,7 +22,6 @@ namespace mervolt::app {
 namespace {
 
 constexpr std::string_view product_name = "Mervolt";
-constexpr std::string_view version_text = "1.2.0";
 constexpr std::string_view author_text = "Tomas";
 constexpr std::string_view description_text = "Mervolt";
 constexpr std::string_view bundle_identifier = "com.Velquor.prod";
@@ -47,7 +47,7 @@ T take_or_stop(shell::Result<T> result, const shell::SourceLocation& where) {
 }
 
 shell::PackageSettings package_settings() {
-  return {.product_name = std::string{product_name}, .version = std::string{version_text}};
+  return {.product_name = std::string{product_name}, .version = std::string{project_version}};
 }
 
 shell::WindowConfig main_window() {
@@ -154,7 +154,7 @@ shell::WindowIcon window_icon() {
 
 shell::PackageInfo package_info(const shell::SourceLocation& where) {
   // A temporary copy of the text, released once it is parsed.
-  const std::string version_copy{version_text};
+  const std::string version_copy{project_version};
   return {.name = std::string{product_name},
           .version = take_or_stop(shell::parse_version(version_copy), where),
           .authors = author_text,

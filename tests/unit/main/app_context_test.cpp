@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "main/app_context.hpp"
+#include "main/project_version.hpp"
 
 #if __has_include("embedded_assets.hpp")
 #include "shell/assets/asset_store.hpp"
@@ -83,13 +84,14 @@ TEST(AppContext, BuildSettingsHoldTheParsedDevelopmentAddressAndTheFolder) {
   EXPECT_EQ(std::get<std::filesystem::path>(folder), "../dist");
 }
 
-TEST(AppContext, PackageInformationReadsVersionOneTwoZero) {
+TEST(AppContext, PackageInformationCarriesTheProjectVersion) {
   const auto& info = context().package_info;
   EXPECT_EQ(info.name, "Mervolt");
   EXPECT_EQ(info.description, "Mervolt");
   EXPECT_FALSE(info.authors.empty());
-  EXPECT_EQ(info.version, (shell::SemVer{1, 2, 0, {}, {}}));
-  EXPECT_EQ(context().config.package.version, "1.2.0");
+  EXPECT_EQ(info.version, (shell::SemVer{app::project_version_major, app::project_version_minor,
+                                         app::project_version_patch, {}, {}}));
+  EXPECT_EQ(context().config.package.version, app::project_version);
   EXPECT_EQ(context().config.package.product_name, "Mervolt");
 }
 

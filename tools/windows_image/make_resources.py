@@ -6,7 +6,9 @@ resource is written here byte for byte and embedded as raw data under its
 numeric type: icons (3), the icon group (14), the version block (16) and the
 manifest (24), all in language 1033.
 
-    make_resources.py ICON_DIR OUT_DIR
+    make_resources.py ICON_DIR OUT_DIR VERSION
+
+VERSION is the project's version, MAJOR.MINOR.PATCH, as the build gives it.
 """
 import struct
 import sys
@@ -18,14 +20,7 @@ ICON_SIZES = (32, 16, 24, 48, 64, 256)
 ICON_GROUP_NAME = 32512
 LANGUAGE_EN_US = (0x09, 0x01)
 
-VERSION_FIXED = (1, 2, 0, 0)
-VERSION_TEXT = "1.2.0"
-VERSION_STRINGS = (
-    ("ProductName", "Mervolt"),
-    ("ProductVersion", VERSION_TEXT),
-    ("FileVersion", VERSION_TEXT),
-    ("FileDescription", "Mervolt"),
-)
+PRODUCT_NAME = "Mervolt"
 STRING_TABLE_KEY = "000004b0"      # language neutral, code page 1200
 TRANSLATION = (0x0000, 0x04B0)
 
@@ -81,12 +76,30 @@ def _children(nodes: list[bytes]) -> bytes:
     return b"".join(_pad4(node) for node in nodes[:-1]) + nodes[-1]
 
 
-def version_block() -> bytes:
-    major, minor, patch, build = VERSION_FIXED
+def version_strings(version: str) -> tuple[tuple[str, str], ...]:
+    return (
+        ("ProductName", PRODUCT_NAME),
+        ("ProductVersion", version),
+        ("FileVersion", version),
+        ("FileDescription", PRODUCT_NAME),
+    )
+
+
+def version_numbers(version: str) -> tuple[int, int, int, int]:
+    """MAJOR.MINOR.PATCH as the four numbers of the fixed block, build 0."""
+    parts = version.split(".")
+    if len(parts) != 3 or not all(part.isdigit() and int(part) <= 0xFFFF for part in parts):
+        raise ValueError(f"not a MAJOR.MINOR.PATCH version of 16-bit numbers: {version!r}")
+    major, minor, patch = (int(part) for part in parts)
+    return major, minor, patch, 0
+
+
+def version_block(version: str) -> bytes:
+    major, minor, patch, build = version_numbers(version)
     most, least = (major << 16) | minor, (patch << 16) | build
     fixed = struct.pack("<13I", 0xFEEF04BD, 0x00010000, most, least, most, least,
                         0x3F, 0, 0x00040004, 1, 0, 0, 0)
-    strings = [_block(key, _utf16z(value), len(value) + 1, 1) for key, value in VERSION_STRINGS]
+    strings = [_block(key, _utf16z(value), len(value) + 1, 1) for key, value in version_strings(version)]
     table = _block(STRING_TABLE_KEY, b"", 0, 1, _children(strings))
     string_info = _block("StringFileInfo", b"", 0, 1, table)
     translation = _block("Translation", struct.pack("<HH", *TRANSLATION), 4, 0)
@@ -107,7 +120,15 @@ def resource_script(out: Path, icons: list[Path]) -> str:
 
 
 def main() -> int:
-    icon_dir, out = Path(sys.argv[1]), Path(sys.argv[2])
+    if len(sys.argv) != 4:
+        print("usage: make_resources.py ICON_DIR OUT_DIR VERSION", file=sys.stderr)
+        return 2
+    icon_dir, out, version = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
+    try:
+        version_numbers(version)
+    except ValueError as error:
+        print(error, file=sys.stderr)
+        return 1
     out.mkdir(parents=True, exist_ok=True)
     icons = [icon_dir / f"{size}x{size}.png" for size in ICON_SIZES]
     missing = [str(path) for path in icons if not path.is_file()]
@@ -115,7 +136,7 @@ def main() -> int:
         print("missing icon images: " + ", ".join(missing), file=sys.stderr)
         return 1
     (out / "icon_group.bin").write_bytes(icon_group([path.stat().st_size for path in icons]))
-    (out / "version.bin").write_bytes(version_block())
+    (out / "version.bin").write_bytes(version_block(version))
     (out / "manifest.bin").write_bytes(manifest())
     (out / "mervolt.rc").write_text(resource_script(out, [path.resolve() for path in icons]))
     return 0
