@@ -204,42 +204,19 @@ Result<Json> JsonCursor::read_number() {
 }
 
 Result<Json> JsonCursor::read_array() {
-  advance();
-  if (auto entered = enter(); !entered) {
-    return entered.error();
-  }
   Json array = Json::array();
-  skip_blanks();
-  if (peek() == ']') {
-    advance();
-    leave();
-    return array;
-  }
-  while (true) {
+  auto items = read_items(']', "a list", [&]() -> Result<void> {
     auto item = read_value();
     if (!item) {
       return item.error();
     }
     array.push_back(std::move(item.value()));
-    skip_blanks();
-    if (at_end()) {
-      return error("EOF while parsing a list");
-    }
-    const char c = peek();
-    advance();
-    if (c == ']') {
-      leave();
-      return array;
-    }
-    if (c != ',') {
-      return error("expected `,` or `]`");
-    }
-    skip_blanks();
-    if (peek() == ']') {
-      advance();
-      return error("trailing comma");
-    }
+    return {};
+  });
+  if (!items) {
+    return items.error();
   }
+  return array;
 }
 
 Result<Json> JsonCursor::read_object() {
@@ -260,17 +237,7 @@ Result<Json> JsonCursor::read_object() {
 }
 
 Result<void> JsonCursor::read_members(const std::function<Result<void>(std::string key)>& on_member) {
-  advance();
-  if (auto entered = enter(); !entered) {
-    return entered;
-  }
-  skip_blanks();
-  if (peek() == '}') {
-    advance();
-    leave();
-    return {};
-  }
-  while (true) {
+  return read_items('}', "an object", [&]() -> Result<void> {
     skip_blanks();
     if (at_end()) {
       return error("EOF while parsing an object");
@@ -286,24 +253,41 @@ Result<void> JsonCursor::read_members(const std::function<Result<void>(std::stri
     if (auto colon = expect(':', "expected `:`"); !colon) {
       return colon;
     }
-    if (auto member = on_member(std::move(key.value())); !member) {
-      return member;
+    return on_member(std::move(key.value()));
+  });
+}
+
+Result<void> JsonCursor::read_items(char closing, std::string_view container,
+                                    const std::function<Result<void>()>& read_item) {
+  advance();
+  if (auto entered = enter(); !entered) {
+    return entered;
+  }
+  skip_blanks();
+  if (peek() == closing) {
+    advance();
+    leave();
+    return {};
+  }
+  while (true) {
+    if (auto item = read_item(); !item) {
+      return item;
     }
     skip_blanks();
     if (at_end()) {
-      return error("EOF while parsing an object");
+      return error("EOF while parsing " + std::string(container));
     }
     const char c = peek();
     advance();
-    if (c == '}') {
+    if (c == closing) {
       leave();
       return {};
     }
     if (c != ',') {
-      return error("expected `,` or `}`");
+      return error("expected `,` or `" + std::string(1, closing) + "`");
     }
     skip_blanks();
-    if (peek() == '}') {
+    if (peek() == closing) {
       advance();
       return error("trailing comma");
     }

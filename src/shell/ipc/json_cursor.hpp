@@ -45,6 +45,9 @@ class JsonCursor {
   Result<nlohmann::ordered_json> read_number();
   Result<nlohmann::ordered_json> read_array();
   Result<nlohmann::ordered_json> read_object();
+  // The items of an array or object up to `closing`, separated by commas; the
+  // next byte is the opening one. `container` names it in the EOF error.
+  Result<void> read_items(char closing, std::string_view container, const std::function<Result<void>()>& read_item);
   Result<unsigned> read_hex4();
   Result<void> read_escape(std::string& out);
   Result<void> read_utf8_sequence(std::string& out);

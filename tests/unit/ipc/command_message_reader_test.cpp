@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
         ReaderFailure{"leading_zero", R"({"x":01})", "invalid number at line 1 column 7"},
         ReaderFailure{"trailing_comma", R"({"cmd":"a",})", "trailing comma at line 1 column 12"},
+        ReaderFailure{"list_trailing_comma", R"({"x":[1,]})", "trailing comma at line 1 column 9"},
+        ReaderFailure{"list_without_comma", R"({"x":[1 2]})", "expected `,` or `]` at line 1 column 9"},
+        ReaderFailure{"list_cut_short", R"({"x":[1)", "EOF while parsing a list at line 1 column 7"},
+        ReaderFailure{"object_without_comma", R"({"x":1 "y":2})", "expected `,` or `}` at line 1 column 8"},
+        ReaderFailure{"object_cut_short", R"({"x":{"y":1)", "EOF while parsing an object at line 1 column 11"},
         ReaderFailure{"invalid_utf8", "{\"cmd\":\"\xC3\x28\"}", "invalid unicode code point at line 1 column 9"},
         ReaderFailure{"too_deep", R"({"x":)" + nested_arrays(128) + "}", "recursion limit exceeded at line 1 column 133"}),
     [](const auto& test_case) { return std::string(test_case.param.label); });
