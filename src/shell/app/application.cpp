@@ -6,7 +6,7 @@
 #include "shell/app/page_scripts.hpp"
 #include "shell/app/window_options.hpp"
 #include "shell/assets/page_file_intake.hpp"
-#include "shell/context/shell_open.hpp"
+#include "shell/open/shell_open.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/ipc/dispatch.hpp"
 #include "shell/ipc/module_runtime.hpp"

@@ -4,7 +4,7 @@
 
 #include "shell/scripts/document_scripts.hpp"
 #include "shell/core/fatal_stop.hpp"
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 #include "shell/ipc/reply_delivery.hpp"
 
 namespace mervolt::shell {

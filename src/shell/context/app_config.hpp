@@ -10,7 +10,7 @@
 #include "shell/context/bundle_config.hpp"
 #include "shell/context/build_config.hpp"
 #include "shell/context/security_config.hpp"
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 #include "shell/context/window_config.hpp"
 
 namespace mervolt::shell {

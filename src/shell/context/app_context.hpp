@@ -10,7 +10,7 @@
 
 #include "platform/window.hpp"
 #include "shell/context/app_config.hpp"
-#include "shell/context/semver.hpp"
+#include "shell/text_formats/semver.hpp"
 #include "shell/context/shell_scope.hpp"
 
 namespace mervolt::shell {

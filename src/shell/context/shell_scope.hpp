@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/context/pattern.hpp"
+#include "shell/text_formats/pattern.hpp"
 
 namespace mervolt::shell {
 

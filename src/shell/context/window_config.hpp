@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform/window.hpp"
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 
 namespace mervolt::shell {
 

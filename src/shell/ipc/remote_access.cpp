@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 
 namespace mervolt::shell::ipc {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/ipc/url_origin.hpp"
 
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 
 namespace mervolt::shell::ipc {
 

@@ -6,7 +6,7 @@
 
 #include "shell/app/builder.hpp"
 #include "shell/core/fatal_stop.hpp"
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 
 namespace mervolt::shell {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "shell/core/fatal_stop.hpp"
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 #include "shell/core/start_routine.hpp"
 #include "shell/core/thread_name.hpp"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "shell/app/builder.hpp"
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 #include "shell/core/start_routine.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/context/pattern.hpp"
+#include "shell/text_formats/pattern.hpp"
 
 namespace {
 

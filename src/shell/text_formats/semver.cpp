@@ -1,4 +1,4 @@
-#include "shell/context/semver.hpp"
+#include "shell/text_formats/semver.hpp"
 
 #include <limits>
 #include <optional>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/context/semver.hpp"
+#include "shell/text_formats/semver.hpp"
 
 namespace {
 

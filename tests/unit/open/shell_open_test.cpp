@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/context/shell_open.hpp"
+#include "shell/open/shell_open.hpp"
 
 namespace {
 

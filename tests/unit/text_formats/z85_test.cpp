@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/core/fatal_stop.hpp"
-#include "shell/core/z85.hpp"
+#include "shell/text_formats/z85.hpp"
 
 namespace {
 

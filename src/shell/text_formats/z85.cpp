@@ -1,4 +1,4 @@
-#include "shell/core/z85.hpp"
+#include "shell/text_formats/z85.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 
 #include <array>
 #include <utility>
 
 #include "platform/os.hpp"
-#include "shell/core/z85.hpp"
+#include "shell/text_formats/z85.hpp"
 
 namespace mervolt::shell {
 namespace {

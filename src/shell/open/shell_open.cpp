@@ -1,4 +1,4 @@
-#include "shell/context/shell_open.hpp"
+#include "shell/open/shell_open.hpp"
 
 #include <string>
 

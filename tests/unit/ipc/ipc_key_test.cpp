@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "platform/os.hpp"
-#include "shell/core/ipc_key.hpp"
+#include "shell/ipc/ipc_key.hpp"
 
 namespace {
 

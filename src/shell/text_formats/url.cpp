@@ -1,4 +1,4 @@
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 
 #include <uriparser/Uri.h>
 

@@ -1,5 +1,5 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "shell/context/pattern.hpp"
+#include "shell/text_formats/pattern.hpp"
 
 #include <pcre2.h>
 

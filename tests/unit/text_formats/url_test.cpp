@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/context/url.hpp"
+#include "shell/text_formats/url.hpp"
 
 namespace {
 
