@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 
 namespace mervolt::platform::win32 {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/win32/kernel32_functions.hpp"
 #include "platform/win32/random_status.hpp"
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 
 namespace mervolt::platform {
 namespace {

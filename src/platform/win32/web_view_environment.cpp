@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 
 namespace mervolt::platform::win32 {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 #include "shell/core/result.hpp"
 
 namespace mervolt::platform::win32 {

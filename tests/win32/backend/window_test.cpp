@@ -12,8 +12,8 @@
 
 #include "platform/event_loop.hpp"
 #include "platform/web_view.hpp"
-#include "platform/win32/win32_event_loop.hpp"
-#include "platform/win32/win32_window.hpp"
+#include "platform/win32/event_loop.hpp"
+#include "platform/win32/window.hpp"
 #include "platform/window.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/core/start_routine.hpp"

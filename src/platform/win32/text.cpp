@@ -1,4 +1,4 @@
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_scheme_handler.hpp"
+#include "platform/gtk/scheme_handler.hpp"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/win32/web_view_environment.hpp"
-#include "platform/win32/win32_text.hpp"
-#include "platform/win32/win32_window.hpp"
+#include "platform/win32/text.hpp"
+#include "platform/win32/window.hpp"
 
 namespace mervolt::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_event_loop.hpp"
+#include "platform/win32/event_loop.hpp"
 
 #include <commctrl.h>
 
@@ -8,7 +8,7 @@
 #include "platform/win32/dpi.hpp"
 #include "platform/win32/wait_thread.hpp"
 #include "platform/win32/window_class.hpp"
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 
 namespace mervolt::platform::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_web_view.hpp"
+#include "platform/gtk/web_view.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/gtk_host_window.hpp"
-#include "platform/gtk/gtk_scheme_handler.hpp"
+#include "platform/gtk/window.hpp"
+#include "platform/gtk/scheme_handler.hpp"
 
 namespace mervolt::platform::gtk {
 

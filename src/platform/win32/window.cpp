@@ -1,4 +1,4 @@
-#include "platform/win32/win32_window.hpp"
+#include "platform/win32/window.hpp"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/win32/dpi.hpp"
-#include "platform/win32/win32_text.hpp"
+#include "platform/win32/text.hpp"
 #include "platform/win32/window_class.hpp"
 #include "platform/win32/window_styles.hpp"
 #include "platform/win32/window_theme.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gtk_event_loop.hpp"
+#include "platform/gtk/event_loop.hpp"
 #include "platform/window.hpp"
 
 namespace mervolt::platform::gtk {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/win32/drop_target.hpp"
-#include "platform/win32/win32_event_loop.hpp"
+#include "platform/win32/event_loop.hpp"
 #include "platform/win32/window_icon.hpp"
 #include "platform/window.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_event_loop.hpp"
+#include "platform/gtk/event_loop.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_host_window.hpp"
+#include "platform/gtk/window.hpp"
 
 #include <algorithm>
 #include <cmath>
