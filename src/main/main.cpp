@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "main/app_context.hpp"
+#include "main/mervolt_context.hpp"
 #include "main/command_handler.hpp"
 #include "shell/app/builder.hpp"
 #include "shell/app/run_application.hpp"

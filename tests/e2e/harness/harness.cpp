@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app_context.hpp"
+#include "main/mervolt_context.hpp"
 #include "main/command_handler.hpp"
 #include "shell/app/application.hpp"
 #include "shell/app/builder.hpp"

@@ -1,4 +1,4 @@
-#include "main/app_context.hpp"
+#include "main/mervolt_context.hpp"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "main/app_context.hpp"
+#include "main/mervolt_context.hpp"
 #include "main/project_version.hpp"
 
 #if __has_include("embedded_assets.hpp")

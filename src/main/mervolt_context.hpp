@@ -1,4 +1,5 @@
-// This program's application context, built from compiled-in constants.
+// Mervolt's own application context: the shell's context type filled with this
+// program's compiled-in constants.
 #pragma once
 
 
