@@ -11,7 +11,7 @@
 #include "shell/ipc/channel_names.hpp"
 #include "shell/ipc/command_message_reader.hpp"
 #include "shell/ipc/reply_script.hpp"
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shell/core/shell_origin.hpp"
 #include "shell/ipc/channel_settings.hpp"
 #include "shell/ipc/channel_window.hpp"
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 namespace mervolt::shell {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/ipc/ipc_key.hpp"
 #include "shell/ipc/reply_delivery.hpp"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 namespace mervolt::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 #include <gtest/gtest.h>
 

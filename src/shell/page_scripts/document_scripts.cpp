@@ -1,13 +1,13 @@
-#include "shell/scripts/document_scripts.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 #include <array>
 #include <cstdint>
 
 #include "platform/os.hpp"
 #include "shell/ipc/channel_names.hpp"
-#include "shell/scripts/page_names.hpp"
-#include "shell/scripts/script_template.hpp"
-#include "shell/scripts/script_texts.hpp"
+#include "shell/page_scripts/page_names.hpp"
+#include "shell/page_scripts/script_template.hpp"
+#include "shell/page_scripts/script_texts.hpp"
 
 namespace mervolt::shell::scripts {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/scripts/script_template.hpp"
+#include "shell/page_scripts/script_template.hpp"
 
 namespace mervolt::shell::scripts {
 

@@ -1,5 +1,5 @@
 // The scripts that carry a message from the page to the web view.
-#include "shell/scripts/script_texts.hpp"
+#include "shell/page_scripts/script_texts.hpp"
 
 namespace mervolt::shell::scripts::texts {
 

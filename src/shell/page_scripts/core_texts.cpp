@@ -1,6 +1,6 @@
 // The core script: callbacks, the invoke function with its queue, link
 // interception, drag regions and the replaced notification and dialog functions.
-#include "shell/scripts/script_texts.hpp"
+#include "shell/page_scripts/script_texts.hpp"
 
 namespace mervolt::shell::scripts::texts {
 

@@ -1,5 +1,5 @@
 // The page's event listeners and the emit function the shell calls.
-#include "shell/scripts/script_texts.hpp"
+#include "shell/page_scripts/script_texts.hpp"
 
 namespace mervolt::shell::scripts::texts {
 
