@@ -30,7 +30,8 @@ TEST_P(FixtureEntry, StoredStreamDecodesToTheFile) {
   EXPECT_EQ(*decoded, fixture_file(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FixtureEntry, ::testing::ValuesIn(fixture_paths));
+INSTANTIATE_TEST_SUITE_P(Files, FixtureEntry, ::testing::ValuesIn(fixture_paths),
+                         test_support::NameFromValue{});
 
 TEST(AssetStore, ListsEveryEntryInSlotOrderWithItsStoredBytes) {
   const auto listed = fixture_store().list_assets();

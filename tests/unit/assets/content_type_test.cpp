@@ -38,7 +38,8 @@ TEST_P(TypeByExtension, FollowsTheTable) {
   EXPECT_EQ(type_by_extension(GetParam().path), GetParam().type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TypeByExtension, ::testing::ValuesIn(extension_cases));
+INSTANTIATE_TEST_SUITE_P(Paths, TypeByExtension, ::testing::ValuesIn(extension_cases),
+                         test_support::NameFrom<&ExtensionCase::path>{});
 
 struct DetectorCase {
   const char* name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "embedded_assets.hpp"
 #include "shell/assets/page_files.hpp"
 
@@ -50,7 +51,8 @@ TEST_P(EmbeddedPageFile, IsServedAsTheBuiltFileWithItsType) {
   EXPECT_FALSE(response->body.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EmbeddedPageFile, ::testing::ValuesIn(page_files));
+INSTANTIATE_TEST_SUITE_P(Keys, EmbeddedPageFile, ::testing::ValuesIn(page_files),
+                         test_support::NameFrom<&PageFile::key>{});
 
 TEST(EmbeddedTable, HoldsExactlyTheFivePageFilesUnderOnePair) {
   std::set<std::string> keys;

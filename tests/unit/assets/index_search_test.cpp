@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "case_name.hpp"
 #include "shell/assets/perfect_hash.hpp"
 
 namespace mervolt::tools {
@@ -32,7 +33,8 @@ TEST_P(PerfectHashIndexSearch, EveryKeyGetsASlotOfItsOwnThatTheLookupFinds) {
   EXPECT_LE(index.pairs.size(), keys.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyCounts, PerfectHashIndexSearch, ::testing::Values(1, 2, 5, 6, 40, 300));
+INSTANTIATE_TEST_SUITE_P(KeyCounts, PerfectHashIndexSearch, ::testing::Values(1, 2, 5, 6, 40, 300),
+                         test_support::NameFromValue{});
 
 TEST(PerfectHashIndexSearch, FiveKeysNeedOnePairAndTheSearchIsRepeatable) {
   const std::vector<std::string> keys{"/index.html", "/assets/index-dzghX_2t.js",

@@ -38,7 +38,8 @@ TEST_P(RewriteToInternalForm, ReplacesEveryWebViewPrefix) {
   EXPECT_EQ(rewrite_to_internal_form(GetParam().url, "mervolt"), GetParam().rewritten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, RewriteToInternalForm, ::testing::ValuesIn(rewrite_cases));
+INSTANTIATE_TEST_SUITE_P(Urls, RewriteToInternalForm, ::testing::ValuesIn(rewrite_cases),
+                         test_support::NameFrom<&RewriteCase::url>{});
 
 struct IntakeCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.hpp"
 #include "shell/assets/asset_store.hpp"
 #include "shell/core/shell_origin.hpp"
 
@@ -38,13 +39,7 @@ class PatchedStore {
   std::unique_ptr<AssetStore> store_;
 };
 
-// Names parameterised cases by their `name` field.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& tested) const {
-    return tested.param.name;
-  }
-};
+using test_support::CaseName;
 
 inline const ShellOrigin linux_origin{"mervolt", "localhost", "mervolt://localhost"};
 inline const ShellOrigin windows_origin{"mervolt", "localhost", "https://mervolt.localhost"};

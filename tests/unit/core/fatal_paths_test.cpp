@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "case_name.hpp"
 #include "subprocess.hpp"
 
 namespace {
@@ -90,7 +91,8 @@ TEST_P(StopOnAnotherThread, NamesTheThreadAndItsOwnIdentifier) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, StopOnAnotherThread,
                          ::testing::Values(ThreadCase{"named-thread", "worker"},
-                                           ThreadCase{"unnamed-thread", "<unnamed>"}));
+                                           ThreadCase{"unnamed-thread", "<unnamed>"}),
+                         mervolt::test_support::NameFrom<&ThreadCase::mode>{});
 
 TEST(FatalPaths, LongMessageIsWrittenWhole) {
   const Finished run = run_probe("long-message");

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.hpp"
 #include "shell/text_formats/pattern.hpp"
 
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"https://\xC3\xA9\xC3\xA9", true}, LinkCase{"mailto:\xE4\xB8\xAD\xE6\x96\x87", true},
         LinkCase{"tel:\xD9\xA1\xD9\xA2", true},
         // Text that is not UTF-8 is refused, not misread.
-        LinkCase{"https://\xFF\xFE", false}));
+        LinkCase{"https://\xFF\xFE", false}),
+    mervolt::test_support::NameFrom<&LinkCase::text>{});
 
 struct BadPattern {
   std::string text;
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PatternErrors,
                          ::testing::Values(BadPattern{"(ab", "missing closing parenthesis", 3},
                                            BadPattern{"a{2,1}", "numbers out of order in {} quantifier", 5},
                                            BadPattern{"[z-a]", "range out of order in character class", 3},
-                                           BadPattern{"\xFF", "UTF-8 error: illegal byte (0xfe or 0xff)", 0}));
+                                           BadPattern{"\xFF", "UTF-8 error: illegal byte (0xfe or 0xff)", 0}),
+                         mervolt::test_support::NameFrom<&BadPattern::text>{});
 
 TEST(Pattern, CopiesShareTheProgramAcrossThreads) {
   const Pattern copy = link_opening();

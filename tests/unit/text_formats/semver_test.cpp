@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "shell/text_formats/semver.hpp"
 
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodVersion{"1.0.0-0a.x-y-z.--", {1, 0, 0, {"0a", "x-y-z", "--"}, {}}},
         // Build metadata allows leading zeros.
         GoodVersion{"1.0.0+001.exp-sha.5114f85", {1, 0, 0, {}, {"001", "exp-sha", "5114f85"}}},
-        GoodVersion{"1.0.0-rc.1+build.1", {1, 0, 0, {"rc", "1"}, {"build", "1"}}}));
+        GoodVersion{"1.0.0-rc.1+build.1", {1, 0, 0, {"rc", "1"}, {"build", "1"}}}),
+    mervolt::test_support::NameFrom<&GoodVersion::text>{});
 
 struct BadVersion {
   std::string text;
@@ -74,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadVersion{"1.2.3+", "empty identifier in build metadata at the end"},
         BadVersion{"1.2.3+a+b", "unexpected character '+' at position 7, expected the end of the version"},
         BadVersion{"1.2.3-a-b_", "unexpected character '_' at position 9, expected '+' or the end of the version"},
-        BadVersion{"1.2.3-\xC3\xA9", "empty identifier in pre-release before byte 195"}));
+        BadVersion{"1.2.3-\xC3\xA9", "empty identifier in pre-release before byte 195"}),
+    mervolt::test_support::NameFrom<&BadVersion::text>{});
 
 }  // namespace

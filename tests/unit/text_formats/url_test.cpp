@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "case_name.hpp"
 #include "shell/text_formats/url.hpp"
 
 namespace {
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/index.html", "mervolt://localhost/index.html?q=1#top"},
         GoodUrl{"http://[::1]:8080/a/b", "http", "[::1]", 8080, "/a/b", "http://[::1]:8080/a/b"},
         GoodUrl{"mailto:someone@example.com", "mailto", "", std::nullopt, "someone@example.com",
-                "mailto:someone@example.com"}));
+                "mailto:someone@example.com"}),
+    mervolt::test_support::NameFrom<&GoodUrl::text>{});
 
 struct BadUrl {
   std::string text;
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedUrls,
                                            BadUrl{"", "relative URL without a base"},
                                            BadUrl{"http://host:65536/", "port 65536 is out of range"},
                                            BadUrl{"http:///path", "empty host"},
-                                           BadUrl{"http://a b/", "invalid URL syntax at offset 8"}));
+                                           BadUrl{"http://a b/", "invalid URL syntax at offset 8"}),
+                         mervolt::test_support::NameFrom<&BadUrl::text>{});
 
 struct OriginCase {
   std::string a;
@@ -96,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OriginCase{"https://a.b/", "https://a.b:443/", true},
                       OriginCase{"https://a.b/", "http://a.b/", false},
                       OriginCase{"http://a.b/", "http://a.b:8080/", false},
-                      OriginCase{"http://a.b/", "http://c.a.b/", false}));
+                      OriginCase{"http://a.b/", "http://c.a.b/", false}),
+    // In parentheses: the macro would split the template arguments at the comma.
+    (mervolt::test_support::NameFrom<&OriginCase::a, &OriginCase::b>{}));
 
 }  // namespace

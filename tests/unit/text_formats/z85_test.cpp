@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/text_formats/z85.hpp"
 
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         Vector{{}, ""},
         Vector{{0x00, 0x00, 0x00, 0x00}, "00000"},
         // The largest group needs every digit place: 85^5 > 2^32 - 1.
-        Vector{{0xFF, 0xFF, 0xFF, 0xFF}, "%nSc0"}));
+        Vector{{0xFF, 0xFF, 0xFF, 0xFF}, "%nSc0"}),
+    mervolt::test_support::NameFrom<&Vector::text>{});
 
 TEST(Z85, RandomKeysAreTwentyCharactersOfTheAlphabet) {
   std::mt19937 generator(20240601);
@@ -57,6 +59,7 @@ TEST_P(Z85BadLength, IsRefusedWithAFatalStop) {
   EXPECT_THROW((void)encode_z85(input), mervolt::shell::FatalStop);
 }
 
-INSTANTIATE_TEST_SUITE_P(NotMultiplesOfFour, Z85BadLength, ::testing::Values(1, 3, 5, 15, 17));
+INSTANTIATE_TEST_SUITE_P(NotMultiplesOfFour, Z85BadLength, ::testing::Values(1, 3, 5, 15, 17),
+                         mervolt::test_support::NameFromValue{});
 
 }  // namespace
