@@ -151,8 +151,8 @@ platform::WebViewHandlers Application::web_view_handlers(const std::string& labe
       return intake_page_file_request(request, *context_.assets, origin_);
     });
   };
-  // The IPC script's mouse texts end there for every window: no backend
-  // resizes an undecorated window by them.
+  // receive_posted_text drops the IPC script's mouse texts, for every window:
+  // no backend resizes an undecorated window by them.
   handlers.message = [this, label](std::string text) {
     guard_callback([&] {
       const auto found = windows_.find(label);
