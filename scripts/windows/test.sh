@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows flavours and checks them:
 #   - the 32-bit Mervolt.exe read back with pefile (image settings, resources,
-#     signature, checksum);
+#     signature, checksum), and that check shown to fail on doctored copies;
 #   - under Wine (x86-64 build): the unit tests that build for Windows, the
 #     Win32 backend tests and the failed start of Mervolt.exe.
 # Prints a summary and exits non-zero when anything failed.
@@ -20,6 +20,9 @@ record "Windows builds" $?
 
 /usr/bin/python3 tests/win32/check_pe.py build-win32/Mervolt.exe icons build-win32/signing/mervolt-test.crt
 record "Mervolt.exe (i686) image and resources" $?
+
+/usr/bin/python3 tests/win32/check_pe_doctored.py build-win32/Mervolt.exe icons
+record "the image check fails on doctored copies" $?
 
 export WINEPREFIX=$root/build-win64/wine-prefix
 session=(xvfb-run -a bash scripts/windows/wine-session.sh)

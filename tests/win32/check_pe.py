@@ -29,6 +29,7 @@ MANIFEST = (
     b'  version="6.0.0.0"  processorArchitecture="*"  publicKeyToken="6595b64144ccf1df"  language="*"'
     b'  />  </dependentAssembly>  </dependency>  </assembly> '
 )
+MANIFEST_LENGTH = 334
 VERSION_STRINGS = [("ProductName", "Mervolt"), ("ProductVersion", "1.2.0"),
                    ("FileVersion", "1.2.0"), ("FileDescription", "Mervolt")]
 
@@ -81,8 +82,9 @@ def pixel(rows, x, y):
 def check_image(checks, pe):
     header, optional = pe.FILE_HEADER, pe.OPTIONAL_HEADER
     checks.expect("machine is 32-bit x86", header.Machine, 0x14C)
+    # Exactly these flags: any other (a DLL, stripped-symbol notes) is a fault.
     wanted = IMAGE_FILE_EXECUTABLE_IMAGE | IMAGE_FILE_32BIT_MACHINE | IMAGE_FILE_LARGE_ADDRESS_AWARE
-    checks.expect("characteristics: executable, 32-bit, large-address aware", header.Characteristics & wanted, wanted)
+    checks.expect("characteristics: executable, 32-bit, large-address aware", hex(header.Characteristics), hex(wanted))
     checks.expect("subsystem Windows GUI", optional.Subsystem, 2)
     checks.expect("subsystem version 6.0",
                   (optional.MajorSubsystemVersion, optional.MinorSubsystemVersion), (6, 0))
@@ -194,8 +196,9 @@ def check_version(checks, pe, table):
 
 
 def check_manifest(checks, table):
-    checks.expect("manifest bytes", table.get(24, {}).get(1, {}).get(EN_US, b""), MANIFEST)
-    checks.expect("manifest is 334 bytes", len(MANIFEST), 334)
+    manifest = table.get(24, {}).get(1, {}).get(EN_US, b"")
+    checks.expect("manifest bytes", manifest, MANIFEST)
+    checks.expect("manifest is 334 bytes", len(manifest), MANIFEST_LENGTH)
 
 
 def main():

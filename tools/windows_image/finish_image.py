@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""Finishes a linked PE image: load configuration directory, Authenticode
-signature, header checksum.
+"""Finishes a linked PE image: file characteristics, load configuration
+directory, Authenticode signature, header checksum.
+
+The linker marks the image "COFF line numbers stripped"; the PE format
+deprecates that flag and its stripped-local-symbols sibling (both should be
+zero), so they are cleared, leaving the flags the image is meant to carry.
 
 The linker leaves the load configuration directory empty even when the image
 defines `_load_config_used`; its address comes from the symbol table (nm) and
@@ -22,6 +26,8 @@ PE_SIGNATURE_OFFSET_FIELD = 0x3C
 CHECKSUM_OFFSET_IN_OPTIONAL_HEADER = 64
 LOAD_CONFIG_DIRECTORY_INDEX = 10
 LOAD_CONFIG_SYMBOLS = ("__load_config_used", "_load_config_used")  # i386 adds an underscore
+CHARACTERISTICS_OFFSET_IN_FILE_HEADER = 18
+DEPRECATED_FILE_FLAGS = 0x0004 | 0x0008  # line numbers stripped, local symbols stripped
 
 
 def make_test_certificate(openssl: str, key_dir: Path) -> tuple[Path, Path]:
@@ -77,6 +83,14 @@ def rva_to_offset(data: bytes, rva: int) -> int:
     raise ValueError(f"address {rva:#x} lies in no section")
 
 
+def clear_deprecated_flags(image: Path) -> None:
+    data = bytearray(image.read_bytes())
+    field = optional_header_offset(data) - 20 + CHARACTERISTICS_OFFSET_IN_FILE_HEADER
+    (flags,) = struct.unpack_from("<H", data, field)
+    struct.pack_into("<H", data, field, flags & ~DEPRECATED_FILE_FLAGS)
+    image.write_bytes(data)
+
+
 def fill_load_config(nm: str, image: Path) -> None:
     address = symbol_address(nm, image, LOAD_CONFIG_SYMBOLS)
     if address is None:
@@ -120,6 +134,7 @@ def main() -> int:
     parser.add_argument("image", type=Path)
     args = parser.parse_args()
     try:
+        clear_deprecated_flags(args.image)
         fill_load_config(args.nm, args.image)
         key, cert = make_test_certificate(args.openssl, args.key_dir)
         sign(args.osslsigncode, key, cert, args.image)

@@ -109,8 +109,12 @@ void on_zoom_level(GObject* view, GParamSpec*, gpointer) noexcept {
   }
 }
 
-// The engine has no browser keys of its own; F5 and Ctrl+R reload.
-gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {
+// The engine has no browser keys of its own; F5 and Ctrl+R reload, once the
+// page has had them. Connected after the view's own handler: that one hands a
+// key to the page and stops it; a key that the page leaves unhandled (not
+// default-prevented) is dispatched again, and only then does the view's
+// handler let it through to this one.
+gboolean on_unhandled_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   const bool reload = event->keyval == GDK_KEY_F5 || (control && (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R));
   if (!reload) {
@@ -240,7 +244,7 @@ shell::Result<std::unique_ptr<WebView>> create_web_view(Window& window, const We
     g_signal_connect(widget, "event", G_CALLBACK(gtk::on_any_event), nullptr);
     g_signal_connect(widget, "notify::zoom-level", G_CALLBACK(gtk::on_zoom_level), nullptr);
   }
-  g_signal_connect(widget, "key-press-event", G_CALLBACK(gtk::on_key), nullptr);
+  g_signal_connect_after(widget, "key-press-event", G_CALLBACK(gtk::on_unhandled_key), nullptr);
   // Drops belong to the window; the engine must never open a dropped file.
   gtk_drag_dest_unset(widget);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/win32/command_line.hpp"
 #include "platform/win32/kernel32_functions.hpp"
 #include "platform/win32/random_status.hpp"
 #include "platform/win32/text.hpp"
@@ -37,8 +38,6 @@ bool fill_in_pieces(std::span<std::uint8_t> buffer, Fill fill) {
   }
   return true;
 }
-
-std::wstring quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
 
 }  // namespace
 
@@ -85,7 +84,7 @@ shell::Result<void> open_with_default_handler(std::string_view target,
   HINSTANCE result = nullptr;
   if (program) {
     const std::wstring wide_program = win32::widen(*program);
-    const std::wstring parameters = quoted(wide_target);
+    const std::wstring parameters = win32::quote_argument(wide_target);
     result = ShellExecuteW(nullptr, L"open", wide_program.c_str(), parameters.c_str(), nullptr, SW_SHOW);
   } else {
     result = ShellExecuteW(nullptr, L"open", wide_target.c_str(), nullptr, nullptr, SW_SHOW);

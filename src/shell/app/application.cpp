@@ -19,10 +19,6 @@ namespace {
 constexpr std::string_view scheme_name = "mervolt";
 constexpr std::string_view host_name = "localhost";
 
-// Posted by the web view IPC script for undecorated windows' own resizing.
-constexpr std::string_view mouse_move_text = "__WEBVIEW_MOUSE_MOVE__";
-constexpr std::string_view mouse_down_text = "__WEBVIEW_LEFT_MOUSE_DOWN__";
-
 // The application path that stands for the origin itself.
 constexpr std::string_view entry_path = "index.html";
 
@@ -145,7 +141,7 @@ platform::WindowEvents Application::window_events(const std::string& label) {
 }
 
 // Web-view callbacks cannot pass a fatal stop on: each body is guarded.
-platform::WebViewHandlers Application::web_view_handlers(const std::string& label, bool decorated) {
+platform::WebViewHandlers Application::web_view_handlers(const std::string& label) {
   platform::WebViewHandlers handlers;
   handlers.scheme_request = [this](platform::SchemeRequest request) {
     return guard_callback([&]() -> std::optional<platform::SchemeResponse> {
@@ -155,14 +151,13 @@ platform::WebViewHandlers Application::web_view_handlers(const std::string& labe
       return intake_page_file_request(request, *context_.assets, origin_);
     });
   };
-  handlers.message = [this, label, decorated](std::string text) {
+  // receive_posted_text drops the IPC script's mouse texts, for every window:
+  // no backend resizes an undecorated window by them.
+  handlers.message = [this, label](std::string text) {
     guard_callback([&] {
-      if (decorated && (text == mouse_move_text || text == mouse_down_text)) {
-        return;
-      }
       const auto found = windows_.find(label);
       if (found != windows_.end() && found->second.channel) {
-        ipc::receive_message(found->second.channel, text);
+        ipc::receive_posted_text(found->second.channel, text);
       }
     });
   };
@@ -200,7 +195,7 @@ Result<void> Application::open_window(const WindowConfig& config) {
   auto& open = windows_[label];
   open.window = std::move(window).value();
   open.channel = make_channel(label);
-  auto view = platform::create_web_view(*open.window, options, web_view_handlers(label, config.decorations));
+  auto view = platform::create_web_view(*open.window, options, web_view_handlers(label));
   if (!view) {
     open.channel->detach();
     windows_.erase(label);

@@ -64,7 +64,7 @@ class Application {
   };
 
   platform::WindowEvents window_events(const std::string& label);
-  platform::WebViewHandlers web_view_handlers(const std::string& label, bool decorated);
+  platform::WebViewHandlers web_view_handlers(const std::string& label);
   [[nodiscard]] std::string navigation_target(const WindowConfig& config) const;
   std::shared_ptr<ipc::ChannelWindow> make_channel(const std::string& label);
   std::shared_ptr<ipc::ChannelSettings> make_channel_settings(Builder& builder);

@@ -6,6 +6,7 @@
 
 #include "shell/assets/asset_key.hpp"
 #include "shell/assets/content_type.hpp"
+#include "shell/assets/control_escape.hpp"
 #include "shell/assets/page_path.hpp"
 #include "shell/assets/utf8_repair.hpp"
 
@@ -26,13 +27,21 @@ std::optional<FoundFile> try_path(const AssetStore& store, std::string_view path
   return FoundFile{std::move(key), std::move(*bytes)};
 }
 
+// One line whatever the path holds, handed over in one piece: on standard
+// error one write, so that no other output lands inside it.
+void report_miss(const std::string& path, std::ostream& diagnostics) {
+  const std::string shown = escape_control_characters(path);
+  const std::string line = "Asset `" + shown + "` not found; fallback to " + shown + ".html\n";
+  diagnostics.write(line.data(), static_cast<std::streamsize>(line.size()));
+  diagnostics.flush();
+}
+
 // The file for P: P itself, then P + ".html", P + "/index.html" and the entry
 // document; the first miss is reported once, before the second try.
 std::optional<FoundFile> look_up_with_fallbacks(const AssetStore& store, const std::string& path,
                                                 std::ostream& diagnostics) {
   if (auto found = try_path(store, path)) return found;
-  diagnostics << "Asset `" << path << "` not found; fallback to " << path << ".html\n";
-  diagnostics.flush();
+  report_miss(path, diagnostics);
   if (auto found = try_path(store, path + ".html")) return found;
   if (auto found = try_path(store, path + "/index.html")) return found;
   return try_path(store, entry_document);

@@ -30,8 +30,9 @@ struct PageFileResponse {
 };
 
 // Reads the URL alone. A miss of the first try writes one line to
-// `diagnostics`; the request fails only when even the entry document is
-// absent or does not decode.
+// `diagnostics`, in one write, with the path's control characters escaped;
+// the request fails only when even the entry document is absent or does not
+// decode.
 [[nodiscard]] Result<PageFileResponse> serve_page_file(const PageFileRequest& request,
                                                        const AssetStore& store,
                                                        const ShellOrigin& origin,

@@ -14,6 +14,12 @@ namespace {
 
 std::string json_text(const char* text) { return std::string("\"") + text + "\""; }
 
+// The JSON value of `expression`, or the error's text.
+std::string json_of(const std::string& expression) {
+  const auto result = page().evaluate(expression);
+  return result.ok() ? result.value() : result.error().debug_text();
+}
+
 TEST(EmbeddedPage, ServesTheEntryDocumentWithItsModuleScriptAndStyleSheet) {
   EXPECT_EQ(page().current_url(), page().origin() + "/");
   struct Case {
@@ -63,20 +69,49 @@ bool page_loads_reach(int count) {
   return page().page_loads() == count;
 }
 
-TEST(EmbeddedPage, F5AndControlRReloadAndTheDocumentScriptsRunAgain) {
+// F5 and Ctrl+R go to the page first: a page that prevents their default
+// keeps its document; otherwise the view reloads and the document scripts run
+// again. What the page saw before a reload survives it in session storage.
+TEST(EmbeddedPage, F5AndControlRReachThePageFirstAndReloadUnlessItPreventsThem) {
   const std::string window = mervolt_window_id();
   ASSERT_FALSE(window.empty());
   int loads = page().page_loads() > 0 ? page().page_loads() : 1;
   ASSERT_TRUE(page_loads_reach(loads)) << "the first load was not reported once";
-  for (const char* keys : {"F5", "ctrl+r"}) {
-    ASSERT_TRUE(page().evaluate("window.markedBeforeReload = true").ok());
-    command_output("xdotool windowfocus --sync " + window + " key " + keys);
+  struct Case {
+    const char* keys;      // as xdotool names them
+    const char* key;       // as the page's keydown event names it
+    bool page_prevents;
+  };
+  const Case cases[] = {
+      {"F5", "F5", true},
+      {"ctrl+r", "r", true},
+      {"F5", "F5", false},
+      {"ctrl+r", "r", false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.keys) + (c.page_prevents ? " prevented" : "");
+    const std::string listen = std::string("window.markedBeforeReload = true; sessionStorage.removeItem('keySeen');"
+                                           "window.onkeydown = (event) => { sessionStorage.setItem('keySeen', event.key);") +
+                               (c.page_prevents ? " event.preventDefault();" : "") + " }; true";
+    ASSERT_EQ(json_of(listen), "true") << label;
+    command_output("xdotool windowfocus --sync " + window + " key " + c.keys);
+    if (c.page_prevents) {
+      EXPECT_TRUE(page().wait_until("sessionStorage.getItem('keySeen') === '" + std::string(c.key) + "'"))
+          << label << " did not reach the page";
+      std::this_thread::sleep_for(1s);
+      EXPECT_EQ(json_of("window.markedBeforeReload === true"), "true")
+          << label << " reloaded";
+      EXPECT_EQ(page().page_loads(), loads) << label;
+      continue;
+    }
     EXPECT_TRUE(page().wait_until("window.markedBeforeReload === undefined && document.readyState === 'complete'"))
-        << keys << " did not reload";
-    EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined")) << keys;
+        << label << " did not reload";
+    EXPECT_TRUE(page().wait_until("window.__MERVOLT_INVOKE__ !== undefined")) << label;
+    EXPECT_EQ(json_of("sessionStorage.getItem('keySeen')"), json_text(c.key))
+        << label << " did not reach the page before the reload";
     ++loads;
-    EXPECT_TRUE(page_loads_reach(loads)) << keys << ": " << page().page_loads() << " page loads";
-    EXPECT_EQ(page().last_page_load_url(), page().origin() + "/") << keys;
+    EXPECT_TRUE(page_loads_reach(loads)) << label << ": " << page().page_loads() << " page loads";
+    EXPECT_EQ(page().last_page_load_url(), page().origin() + "/") << label;
   }
 }
 

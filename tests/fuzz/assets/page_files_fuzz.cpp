@@ -1,6 +1,7 @@
 // Arbitrary request URLs through the intake. The first byte picks the origin
 // form and the method; the rest is the URL. With the entry document intact
-// every request must be answered with a well-formed response.
+// every request must be answered with a well-formed response and write at
+// most one line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +18,20 @@ namespace {
 
 using mervolt::shell::ShellOrigin;
 
-class DiscardingBuffer : public std::streambuf {
+// Keeps what was written, to check that a request writes at most one line.
+class LineBuffer : public std::streambuf {
+ public:
+  std::string text;
+
  protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) text += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    text.append(data, static_cast<std::size_t>(count));
+    return count;
+  }
 };
 
 void require(bool holds) {
@@ -40,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ShellOrigin& origin = origins[data[0] % 2];
   const std::string url(reinterpret_cast<const char*>(data + 1), size - 1);
-  DiscardingBuffer discard;
-  std::ostream diagnostics(&discard);
+  LineBuffer written;
+  std::ostream diagnostics(&written);
 
   const std::string path = mervolt::shell::page_path_of(url, origin);
   require(mervolt::shell::is_valid_utf8(
@@ -52,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(response.has_value());
   require(response->status == 200 && !response->content_type.empty());
   require(response->headers.size() == 2 && response->headers[0].first == "content-type");
+  require(written.text.empty() || written.text.find('\n') == written.text.size() - 1);
   return 0;
 }

@@ -109,7 +109,9 @@ TEST_F(ApplicationTest, UnservedPageFilesGoUnanswered) {
   EXPECT_FALSE(record().web_view->handlers.scheme_request({"mervolt://localhost/", "GET", {}, {}}).has_value());
 }
 
-TEST_F(ApplicationTest, TheMouseTextsOfTheIpcScriptAreDroppedOnlyForDecoratedWindows) {
+// The mouse texts serve the resizing of undecorated windows; they are never
+// commands, so no window passes them on to the channel.
+TEST_F(ApplicationTest, TheMouseTextsOfTheIpcScriptAreConsumedForEveryWindow) {
   struct Case {
     bool decorations;
     const char* text;
@@ -119,7 +121,9 @@ TEST_F(ApplicationTest, TheMouseTextsOfTheIpcScriptAreDroppedOnlyForDecoratedWin
       {true, "__WEBVIEW_MOUSE_MOVE__", false},
       {true, "__WEBVIEW_LEFT_MOUSE_DOWN__", false},
       {true, "not a command", true},
-      {false, "__WEBVIEW_MOUSE_MOVE__", true},
+      {false, "__WEBVIEW_MOUSE_MOVE__", false},
+      {false, "__WEBVIEW_LEFT_MOUSE_DOWN__", false},
+      {false, "not a command", true},
   };
   for (const Case& c : cases) {
     platform::fake::reset();

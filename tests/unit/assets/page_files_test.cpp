@@ -67,6 +67,11 @@ const ServeCase serve_cases[] = {
      "image/svg+xml", "Asset `assets/../vite.svg` not found; fallback to assets/../vite.svg.html\n"},
     {"drive_prefix_matches_nothing", "mervolt://localhost/C:/vite.svg", "GET", "index.html",
      "image/svg+xml", "Asset `C:/vite.svg` not found; fallback to C:/vite.svg.html\n"},
+    // One request, one line: control characters of the path are escaped.
+    {"line_feed_escaped", "mervolt://localhost/a%0Aforged", "GET", "index.html", "text/html",
+     "Asset `a\\nforged` not found; fallback to a\\nforged.html\n"},
+    {"terminal_controls_escaped", "mervolt://localhost/%1B[2J%0D%C2%85x", "GET", "index.html", "text/html",
+     "Asset `\\u{1b}[2J\\r\\u{85}x` not found; fallback to \\u{1b}[2J\\r\\u{85}x.html\n"},
     {"post", "mervolt://localhost/vite.svg", "POST", "vite.svg", "image/svg+xml", ""},
     {"head", "mervolt://localhost/assets/index-Dyit8re2.css", "HEAD", "assets/index-Dyit8re2.css",
      "text/css", ""},
