@@ -88,7 +88,7 @@ Result<std::uint32_t> id_field(const Json& object, std::string_view name) {
 }
 
 // Event "listen": {event, windowLabel?, handler}, the handler being the
-// callback id of the page's function.
+// callback id of the page's function; unlisten's "eventId" names it again.
 Result<PageListener> listener_of(const Json& message) {
   auto event = text_field(message, "event");
   if (!event) return event.error();

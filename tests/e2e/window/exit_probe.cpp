@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
           std::chrono::system_clock::now().time_since_epoch());
       // The engine's processes inherit the run's private folders: the test
       // finds any that outlive the run by them.
-      std::fprintf(stderr, "probe: private data folder %s\n", std::getenv("XDG_DATA_HOME"));
+      const char* folder = std::getenv("XDG_DATA_HOME");
+      std::fprintf(stderr, "probe: private data folder %s\n", folder != nullptr ? folder : "");
       std::fprintf(stderr, "probe: close request sent at %lld ms\n", static_cast<long long>(sent.count()));
       std::fflush(stderr);
       if (!send_close_request(tool)) {
