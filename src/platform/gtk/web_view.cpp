@@ -166,6 +166,10 @@ GtkWebView::~GtkWebView() {
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler(content_.get(), message_handler_name);
+  // A page script that does not yield would keep the web process running on
+  // after the window went; the process serves this view alone (its own web
+  // context), so it ends with the view.
+  webkit_web_view_terminate_web_process(view_.get());
   gtk_widget_destroy(GTK_WIDGET(view_.get()));
 }
 

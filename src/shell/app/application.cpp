@@ -51,6 +51,7 @@ std::shared_ptr<ipc::ChannelSettings> make_channel_settings(Builder& builder, co
   settings->app_name = context.package_info.name;
   settings->app_version = context.config.package.version.value_or("");
   settings->modules = std::make_shared<ipc::ModuleRuntime>();
+  settings->page_listeners = std::make_shared<ipc::PageListeners>();
   return settings;
 }
 
@@ -72,6 +73,7 @@ Application::Application(Builder builder, AppContext context, std::unique_ptr<pl
 
 std::shared_ptr<ipc::ChannelSettings> Application::make_channel_settings(Builder& builder) {
   auto settings = shell::make_channel_settings(builder, context_, origin_);
+  settings->events = event_names_;
   // The Event module's emit goes out like the shell's own events; module
   // commands run on worker threads, the web views live on the main thread.
   settings->emit_event = [this](const std::string& event, const nlohmann::ordered_json& payload,
@@ -239,22 +241,13 @@ void Application::emit_event(std::string_view label, const std::string& event, c
 void Application::request_close(const std::string& label) {
   const std::string event = origin_.scheme_name + "://close-requested";
   emit_event(label, event, nullptr);
-  auto* view = web_view(label);
-  if (view == nullptr) {
-    close_window(label);
-    return;
+  // The shell's own record decides at once: a page whose script thread is busy
+  // must not hold the close up.
+  if (channel_settings_->page_listeners->hears(label, event)) {
+    return;  // closing is the page's now
   }
-  // Runs after the emit script; a check that fails closes as if unheard. The
-  // window goes outside the engine's callback, like a close from the page.
-  view->evaluate_for_result(listener_check_script(event_names_, event, label),
-                            [this, label](Result<std::string> heard) {
-                              guard_callback([&] {
-                                if (heard && heard.value() == "true") {
-                                  return;
-                                }
-                                loop_->post([this, label] { close_window(label); });
-                              });
-                            });
+  // Leaves the window's own event first, like a close from the page.
+  loop_->post([this, label] { close_window(label); });
 }
 
 void Application::close_window(const std::string& label) {
@@ -282,6 +275,7 @@ void Application::forget_window(const std::string& label) {
   }
   found->second.web_view.reset();
   windows_.erase(found);
+  channel_settings_->page_listeners->forget(label);
   emit({}, "destroyed", {{"label", label}});
   if (windows_.empty()) {
     loop_->quit(0);

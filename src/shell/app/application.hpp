@@ -51,7 +51,8 @@ class Application {
   void emit_event(std::string_view label, const std::string& event, const nlohmann::ordered_json& payload);
 
   // The user asked to close the window: the page hears of it; the window
-  // goes unless the page listens to that event, which leaves closing to it.
+  // goes at once unless the page registered a listener for that event through
+  // the Event module, which leaves closing to the page.
   void request_close(const std::string& label);
   // Releases the web view and destroys the window at once.
   void close_window(const std::string& label);

@@ -33,17 +33,4 @@ std::string event_script(const scripts::EventNames& events, std::string_view eve
   return scripts::format_emit_script(events, event, payload, window_label);
 }
 
-std::string listener_check_script(const scripts::EventNames& events, std::string_view event,
-                                  std::string_view window_label) {
-  using Json = nlohmann::ordered_json;
-  // The same test as the emit function's: a listener without a window label
-  // hears every window's events.
-  return "(() => {\n"
-         "  const all = window[" + Json(events.listeners_object).dump() + "]\n"
-         "  const listeners = all && all[" + Json(std::string(event)).dump() + "]\n"
-         "  return Array.isArray(listeners) && listeners.some((listener) => !!listener &&\n"
-         "    (listener.windowLabel === null || listener.windowLabel === " + Json(std::string(window_label)).dump() + "))\n"
-         "})()";
-}
-
 }  // namespace mervolt::shell

@@ -1,6 +1,6 @@
 // The scripts that the running application hands to its web views, with the
 // details of this system filled in: the document-creation scripts of a window
-// the emit script of an event and the check for the page's listeners of one.
+// and the emit script of an event.
 #pragma once
 
 #include <string>
@@ -27,10 +27,5 @@ struct WindowScriptInputs {
 // Delivers `event` with `payload` to the listeners of the page of `window_label`.
 [[nodiscard]] std::string event_script(const scripts::EventNames& events, std::string_view event,
                                        const nlohmann::ordered_json& payload, std::string_view window_label);
-
-// A script whose result is true when the page of `window_label` has a
-// listener that an emit of `event` to that window would reach.
-[[nodiscard]] std::string listener_check_script(const scripts::EventNames& events, std::string_view event,
-                                                std::string_view window_label);
 
 }  // namespace mervolt::shell

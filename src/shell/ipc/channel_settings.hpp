@@ -1,6 +1,7 @@
 // Everything the channel needs that is the same for every window of a run:
 // the key, the shell's origin, the remote-access list, the handler, the reply
-// sender, the page-load hook and the module runtime.
+// sender, the page-load hook, the module runtime and the pages' event names
+// and listeners.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,9 @@
 #include "shell/core/result.hpp"
 #include "shell/core/shell_origin.hpp"
 #include "shell/ipc/command.hpp"
+#include "shell/ipc/page_listeners.hpp"
 #include "shell/ipc/remote_access.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 namespace mervolt::shell::ipc {
 
@@ -49,6 +52,11 @@ struct ChannelSettings {
   // Made by `make_module_runtime`; its worker threads start at the first
   // module command.
   std::shared_ptr<ModuleRuntime> modules;
+  // The pages' emit function and listeners object.
+  scripts::EventNames events;
+  // What the Event module's listen and unlisten registered, per window; page
+  // loads drop a window's share. Main thread only. Null: nothing is recorded.
+  std::shared_ptr<PageListeners> page_listeners;
 };
 
 }  // namespace mervolt::shell::ipc

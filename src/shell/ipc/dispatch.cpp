@@ -72,6 +72,10 @@ Result<void> page_loaded(const WindowHandle& window, const Json& payload) {
   if (!url->is_string()) {
     return Error{"PageLoad", "invalid type, expected a string"};
   }
+  // The new document has none of the old one's listeners.
+  if (const auto& listeners = window->settings().page_listeners) {
+    listeners->forget(window->label());
+  }
   const auto& hook = window->settings().page_load_hook;
   if (hook) {
     hook(window, PageLoad{url->get<std::string>()});
@@ -114,6 +118,7 @@ void module_command(Command command, const std::string& module) {
     reject(std::move(command.resolver), "the module runtime is not available");
     return;
   }
+  apply_listener_change(command.message.window, request.value());
   runtime->spawn([request = std::move(request.value()), resolver = std::move(command.resolver)]() mutable {
     run_module_request(request, std::move(resolver));
   });

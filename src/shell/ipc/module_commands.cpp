@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -72,6 +74,31 @@ Result<std::optional<std::string>> optional_text_field(const Json& object, std::
   return std::optional<std::string>(std::move(text.value()));
 }
 
+Result<std::uint32_t> id_field(const Json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end()) {
+    return reader_error("missing field `" + std::string(name) + "`");
+  }
+  if (found->is_number_unsigned() && found->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(found->get<std::uint64_t>());
+  }
+  const bool integer = found->is_number_integer();
+  return reader_error(std::string(integer ? "invalid value: " : "invalid type: ") + describe_value(*found) +
+                      ", expected a 32-bit unsigned integer");
+}
+
+// Event "listen": {event, windowLabel?, handler}, the handler being the
+// callback id of the page's function; unlisten's "eventId" names it again.
+Result<PageListener> listener_of(const Json& message) {
+  auto event = text_field(message, "event");
+  if (!event) return event.error();
+  auto label = optional_text_field(message, "windowLabel");
+  if (!label) return label.error();
+  auto handler = id_field(message, "handler");
+  if (!handler) return handler.error();
+  return PageListener{handler.value(), std::move(event.value()), std::move(label.value())};
+}
+
 // Window "manage": {data: {cmd: {type: ...}}}.
 Result<std::string> window_action(const Json& message) {
   const auto data = message.find("data");
@@ -93,6 +120,14 @@ Result<std::string> window_action(const Json& message) {
 }
 
 Result<void> check_fields(std::string_view module, std::string_view command, const Json& message) {
+  if (module == "Event" && command == "listen") {
+    auto listener = listener_of(message);
+    if (!listener) return listener.error();
+  }
+  if (module == "Event" && command == "unlisten") {
+    auto id = id_field(message, "eventId");
+    if (!id) return id.error();
+  }
   if (module == "Shell") {
     auto path = text_field(message, "path");
     if (!path) return path.error();
@@ -214,6 +249,26 @@ std::string module_refusal(std::string_view module, std::string_view reader_mess
            "`; the shell's documentation on window APIs lists the ones it has.";
   }
   return std::string(reader_message);
+}
+
+void apply_listener_change(const WindowHandle& window, const ModuleRequest& request) {
+  const auto& settings = window->settings();
+  if (request.module != "Event" || !settings.page_listeners) {
+    return;
+  }
+  if (request.command == "listen") {
+    auto listener = listener_of(request.message).value();
+    window->evaluate_script(scripts::format_listen_script(
+        settings.events, listener.event,
+        listener.window_label ? std::optional<std::string_view>(*listener.window_label) : std::nullopt, listener.id));
+    settings.page_listeners->add(window->label(), std::move(listener));
+    return;
+  }
+  if (request.command == "unlisten") {
+    const auto id = id_field(request.message, "eventId").value();
+    window->evaluate_script(scripts::format_unlisten_script(settings.events, id));
+    settings.page_listeners->remove(window->label(), id);
+  }
 }
 
 void run_module_request(const ModuleRequest& request, CommandResolver resolver) {

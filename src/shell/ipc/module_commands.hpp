@@ -21,6 +21,12 @@ struct ModuleRequest {
 // are the reader's message ("unknown variant `{}`, expected one of ...").
 [[nodiscard]] Result<ModuleRequest> read_module_request(const nlohmann::ordered_json& payload);
 
+// The Event module's listen and unlisten take effect here, on the main thread
+// as the command arrives, so that they keep their order with the window's
+// page loads: the window's record of page listeners changes and its page adds
+// or drops the listener. Other requests are left alone.
+void apply_listener_change(const WindowHandle& window, const ModuleRequest& request);
+
 // The refusal text for a module request that could not be read.
 [[nodiscard]] std::string module_refusal(std::string_view module, std::string_view reader_message);
 

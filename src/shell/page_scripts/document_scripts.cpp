@@ -104,4 +104,20 @@ std::string format_emit_script(const EventNames& names, std::string_view event_n
                        {{"@EMIT_FUNCTION@", names.emit_function}, {"@EVENT_RECORD@", json_text(record)}});
 }
 
+std::string format_listen_script(const EventNames& names, std::string_view event_name,
+                                 std::optional<std::string_view> window_label, std::uint32_t id) {
+  Json listener = Json::object();
+  listener["id"] = id;
+  listener["windowLabel"] = window_label ? Json(std::string(*window_label)) : Json(nullptr);
+  listener["handler"] = id;
+  return fill_template(texts::listen_call(), {{"@LISTENERS_OBJECT@", names.listeners_object},
+                                              {"@EVENT_NAME@", json_text(Json(std::string(event_name)))},
+                                              {"@LISTENER@", json_text(listener)}});
+}
+
+std::string format_unlisten_script(const EventNames& names, std::uint32_t id) {
+  return fill_template(texts::unlisten_call(),
+                       {{"@LISTENERS_OBJECT@", names.listeners_object}, {"@LISTENER_ID@", std::to_string(id)}});
+}
+
 }  // namespace mervolt::shell::scripts

@@ -2,6 +2,7 @@
 // command channel, window metadata, events, and the replaced page functions.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,14 @@ struct DocumentScriptSettings {
 [[nodiscard]] std::string format_emit_script(const EventNames& names, std::string_view event_name,
                                              const nlohmann::ordered_json& payload,
                                              std::optional<std::string_view> window_label);
+
+// A script that adds a listener to the page's listeners object: `id` is the
+// page's handler (its callback id) and names the listener; `window_label`
+// absent hears every window's events.
+[[nodiscard]] std::string format_listen_script(const EventNames& names, std::string_view event_name,
+                                               std::optional<std::string_view> window_label, std::uint32_t id);
+
+// A script that drops the listener `id` from every event's list.
+[[nodiscard]] std::string format_unlisten_script(const EventNames& names, std::uint32_t id);
 
 }  // namespace mervolt::shell::scripts

@@ -1,4 +1,5 @@
-// The page's event listeners and the emit function the shell calls.
+// The page's event listeners, the emit function the shell calls, and the
+// scripts that add and drop a listener for the Event module.
 #include "shell/page_scripts/script_texts.hpp"
 
 namespace mervolt::shell::scripts::texts {
@@ -44,6 +45,31 @@ std::string_view emit_call() {
   const emit = window['@EMIT_FUNCTION@']
   if (typeof emit === 'function') {
     emit(@EVENT_RECORD@)
+  }
+})();
+)js";
+}
+
+std::string_view listen_call() {
+  return R"js(;(function () {
+  const all = (window['@LISTENERS_OBJECT@'] = window['@LISTENERS_OBJECT@'] || Object.create(null))
+  const name = @EVENT_NAME@
+  all[name] = all[name] || []
+  all[name].push(@LISTENER@)
+})();
+)js";
+}
+
+std::string_view unlisten_call() {
+  return R"js(;(function () {
+  const all = window['@LISTENERS_OBJECT@']
+  if (!all) {
+    return
+  }
+  for (const name of Object.keys(all)) {
+    if (Array.isArray(all[name])) {
+      all[name] = all[name].filter((listener) => !listener || listener.id !== @LISTENER_ID@)
+    }
   }
 })();
 )js";

@@ -27,5 +27,9 @@ namespace mervolt::shell::scripts::texts {
 [[nodiscard]] std::string_view initialisation();
 // @EMIT_FUNCTION@ @EVENT_RECORD@
 [[nodiscard]] std::string_view emit_call();
+// @LISTENERS_OBJECT@ @EVENT_NAME@ @LISTENER@
+[[nodiscard]] std::string_view listen_call();
+// @LISTENERS_OBJECT@ @LISTENER_ID@
+[[nodiscard]] std::string_view unlisten_call();
 
 }  // namespace mervolt::shell::scripts::texts

@@ -15,6 +15,7 @@ cases=(
   "page-close|0||0"
   "close-request|0||0"
   "listened-close|0|probe: the window stayed open after the close request|0"
+  "busy-close|0|probe: close request sent at|0"
   "fatal-in-event|101|probe: fatal stop in a window event|1"
   "fatal-in-command|abort|probe: fatal stop in the command handler|2"
 )
@@ -23,6 +24,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r mode expected text diagnostics <<<"$case"
   timeout 60 "$probe" "$mode" "$send_close_request" >"$workdir/$mode.out" 2>"$workdir/$mode.err"
   status=$?
+  ended=$(date +%s%3N)
   actual=$status
   # A fail-fast end is an abort: status 128 + SIGABRT (6).
   if [ "$expected" == "abort" ] && [ "$status" -eq 134 ]; then
@@ -38,10 +40,20 @@ for case in "${cases[@]}"; do
   if [ "$expected" == "abort" ] && [ "$(wc -l <"$workdir/$mode.err")" -lt 4 ]; then
     problems+=("the abort diagnostics are missing")
   fi
+  # A process that inherited the run's private folder outlives the run.
+  folder=$(sed -n 's/^probe: private data folder \(.*\)$/\1/p' "$workdir/$mode.err")
+  if [ -n "$folder" ]; then
+    sleep 1
+    left=$(grep -lsF "XDG_DATA_HOME=$folder" /proc/[0-9]*/environ | cut -d/ -f3 | tr '\n' ' ')
+    [ -z "$left" ] || problems+=("processes of the run still running: $left")
+  fi
+  sent=$(sed -n 's/^probe: close request sent at \([0-9]*\) ms$/\1/p' "$workdir/$mode.err")
+  timing=
+  [ -n "$sent" ] && timing=" (ended $((ended - sent)) ms after the close request)"
   if [ ${#problems[@]} -eq 0 ]; then
-    echo "ok: $mode"
+    echo "ok: $mode$timing"
   else
-    echo "FAILED: $mode: ${problems[*]}"
+    echo "FAILED: $mode: ${problems[*]}$timing"
     sed 's/^/    /' "$workdir/$mode.err"
     failures=$((failures + 1))
   fi

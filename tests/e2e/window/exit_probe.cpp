@@ -2,12 +2,19 @@
 // that exit_paths_test.sh can check the exit status and standard error:
 //   page-close        the page calls window.close()
 //   close-request     the window is asked to close as by the close box
-//   listened-close    the page listens to the close request: a WM_DELETE_WINDOW
-//                     sent with the tool named by the second argument leaves
-//                     the window open, then the page closes it itself
+//   listened-close    the page listens to the close request through the Event
+//                     module: a WM_DELETE_WINDOW sent with the tool named by
+//                     the second argument leaves the window open, then the
+//                     page closes it itself
+//   busy-close        a WM_DELETE_WINDOW, sent with the tool named by the second
+//                     argument while a page script runs a long synchronous
+//                     loop, ends the process within a second, and the page's
+//                     web process with it; the time the request was sent and
+//                     the run's private data folder go to standard error
 //   fatal-in-event    a fatal stop in a handler of the loop's own window events
 //   fatal-in-command  a fatal stop inside the command handler (a web-view callback)
 // The body's own status, 3, means the application did not end as it should.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +37,12 @@ int wait_for_the_end(harness::Page&) {
   return did_not_end;
 }
 
+// Sends the window manager's close request to the application's window.
+bool send_close_request(const std::string& tool) {
+  const std::string window_id = harness::mervolt_window_id();
+  return !window_id.empty() && std::system((tool + " " + window_id).c_str()) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,22 +63,16 @@ int main(int argc, char** argv) {
     }, options);
   }
   if (mode == "listened-close" && argc > 2) {
-    static const std::string send_close_request = argv[2];
+    static const std::string tool = argv[2];
     harness::run_with_page([](harness::Page& page) {
-      // What the page's listen function leaves behind for one listener.
-      const std::string listen = "(() => {\n"
-          "  const all = (window['" + page.listeners_object() + "'] = window['" + page.listeners_object() + "'] || Object.create(null))\n"
-          "  const name = 'mervolt://close-requested'\n"
-          "  all[name] = all[name] || []\n"
-          "  all[name].push({ id: 0, windowLabel: null, handler: window.__MERVOLT_INTERNALS__.transformCallback(\n"
-          "    () => { window.__closeRequests = (window.__closeRequests || 0) + 1 }) })\n"
-          "  return true\n"
-          "})()";
-      if (!page.evaluate(listen).ok()) {
-        return did_not_end;
-      }
+      // The page listens through the Event module, as any page of the shell does.
+      const auto listened = page.evaluate_promise(
+          "window.__MERVOLT_INVOKE__('mervolt', {__mervoltModule: 'Event', message: {cmd: 'listen',"
+          " event: 'mervolt://close-requested', windowLabel: null,"
+          " handler: window.__MERVOLT_INTERNALS__.transformCallback(() => {"
+          "   window.__closeRequests = (window.__closeRequests || 0) + 1 })}})");
       const std::string window_id = harness::mervolt_window_id();
-      if (window_id.empty() || std::system((send_close_request + " " + window_id).c_str()) != 0) {
+      if (!listened.ok() || !send_close_request(tool)) {
         return did_not_end;
       }
       if (!page.wait_until("window.__closeRequests === 1")) {
@@ -81,6 +88,30 @@ int main(int argc, char** argv) {
       std::fflush(stderr);
       page.run_script("window.close()");
       return wait_for_the_end(page);
+    }, options);
+  }
+  if (mode == "busy-close" && argc > 2) {
+    static const std::string tool = argv[2];
+    harness::run_with_page([](harness::Page& page) {
+      // Long enough to outlast the test: only the shell can end this run.
+      page.run_script("for (const end = Date.now() + 20000; Date.now() < end;) {}");
+      if (page.evaluate("true", 500ms).ok()) {
+        std::fputs("probe: the page still answers scripts; it is not busy\n", stderr);
+        return did_not_end;
+      }
+      const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::system_clock::now().time_since_epoch());
+      // The engine's processes inherit the run's private folders: the test
+      // finds any that outlive the run by them.
+      const char* folder = std::getenv("XDG_DATA_HOME");
+      std::fprintf(stderr, "probe: private data folder %s\n", folder != nullptr ? folder : "");
+      std::fprintf(stderr, "probe: close request sent at %lld ms\n", static_cast<long long>(sent.count()));
+      std::fflush(stderr);
+      if (!send_close_request(tool)) {
+        return did_not_end;
+      }
+      std::this_thread::sleep_for(1s);
+      return did_not_end;
     }, options);
   }
   if (mode == "fatal-in-event") {
@@ -106,6 +137,6 @@ int main(int argc, char** argv) {
       return wait_for_the_end(page);
     }, options);
   }
-  std::fprintf(stderr, "usage: %s page-close|close-request|listened-close SEND-CLOSE-REQUEST|fatal-in-event|fatal-in-command\n", argv[0]);
+  std::fprintf(stderr, "usage: %s page-close|close-request|listened-close SEND-CLOSE-REQUEST|busy-close SEND-CLOSE-REQUEST|fatal-in-event|fatal-in-command\n", argv[0]);
   return 2;
 }

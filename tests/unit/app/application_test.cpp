@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "fake_platform.hpp"
 #include "shell/app/application.hpp"
@@ -173,50 +177,129 @@ TEST_F(ApplicationTest, WindowEventsReachThePageAsShellEvents) {
   }
 }
 
-TEST_F(ApplicationTest, ACloseRequestTellsThePageThenEndsTheLoopWithZeroUnlessThePageListens) {
+TEST_F(ApplicationTest, ACloseRequestWithoutAListenerEndsTheRunWithZeroWithoutWaitingOnThePage) {
+  open();
+  record().window->events.close_requested();
+  // The fake page never answers a script that waits for its result, like a
+  // page whose script thread is busy; nothing may wait for one.
+  EXPECT_EQ(app_->run(), 0);
+  EXPECT_EQ(record().results_awaited, 0);
+  EXPECT_TRUE(any_script_contains("mervolt://close-requested")) << "the page did not hear of the request";
+  // Destroyed and released: the fake window nulls its record when it goes.
+  EXPECT_EQ(record().window, nullptr);
+  EXPECT_EQ(app_->window("main"), nullptr);
+  EXPECT_EQ(record().windows_released, 1);
+}
+
+// Posts module commands and page loads as the page of one window would, each
+// answered before the next (listen answers from a worker thread).
+class CloseDecisionTest : public ApplicationTest {
+ protected:
+  platform::fake::FakeWebView* view(std::string_view label) {
+    return static_cast<platform::fake::FakeWebView*>(app_->web_view(label));
+  }
+
+  // `members` are those of a module command, or of a page load when `page_load`.
+  void post(const std::string& label, const std::string& members, bool page_load = false) {
+    ASSERT_NE(view(label), nullptr) << label;
+    const std::uint32_t success = next_callback_++;
+    const std::uint32_t error = next_callback_++;
+    view(label)->handlers.message(R"({"cmd":")" + std::string(page_load ? "__initialized" : "mervolt") +
+                                  R"(","callback":)" + std::to_string(success) + R"(,"error":)" +
+                                  std::to_string(error) + R"(,"__mervoltInvokeKey":")" + key_ + R"(",)" +
+                                  members + "}");
+    if (!page_load) {
+      ASSERT_TRUE(answered(success, error)) << "no answer to " << members;
+    }
+  }
+
+  // Runs the loop until a reply to either callback has reached the page.
+  bool answered(std::uint32_t success, std::uint32_t error) {
+    const auto property = [](std::uint32_t id) { return "window[\"_" + std::to_string(id) + "\"]"; };
+    for (int round = 0; round < 200; ++round) {
+      app_->run();
+      if (any_script_contains(property(success)) || any_script_contains(property(error))) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::uint32_t next_callback_ = 100;
+};
+
+std::string listen(const std::string& event, const std::string& window_label, std::uint32_t handler) {
+  return R"("__mervoltModule":"Event","message":{"cmd":"listen","event":")" + event + R"(","windowLabel":)" +
+         window_label + R"(,"handler":)" + std::to_string(handler) + "}";
+}
+
+std::string unlisten(std::uint32_t id) {
+  return R"("__mervoltModule":"Event","message":{"cmd":"unlisten","eventId":)" + std::to_string(id) + "}";
+}
+
+std::string listen_without_handler() {
+  return R"("__mervoltModule":"Event","message":{"cmd":"listen","event":"mervolt://close-requested"})";
+}
+
+std::string listen_with_text_handler() {
+  return R"("__mervoltModule":"Event","message":{"cmd":"listen","event":"mervolt://close-requested","handler":"5"})";
+}
+
+const std::string page_load = R"("url":"mervolt://localhost/")";
+const std::string close_event = "mervolt://close-requested";
+
+TEST_F(CloseDecisionTest, TheWindowStaysOnlyWhileItsPageListensToTheCloseRequest) {
+  struct Step {
+    const char* window;
+    std::string members;
+    bool page_load = false;
+  };
   struct Case {
-    const char* check_result;
-    bool check_fails;
-    bool closes;
+    const char* name;
+    std::vector<Step> steps;
+    bool stays_open;
   };
   const Case cases[] = {
-      {"false", false, true},
-      {"null", false, true},
-      {"true", true, true},  // a failed check closes
-      {"true", false, false},
+      {"no listener", {}, false},
+      {"listens for every window", {{"main", listen(close_event, "null", 5)}}, true},
+      {"listens for its own window", {{"main", listen(close_event, R"("main")", 5)}}, true},
+      {"listened, then unlistened", {{"main", listen(close_event, "null", 5)}, {"main", unlisten(5)}}, false},
+      {"another listener unlistened", {{"main", listen(close_event, "null", 5)}, {"main", unlisten(6)}}, true},
+      {"listens for another event", {{"main", listen("mervolt://resize", "null", 5)}}, false},
+      {"listens for another window's close", {{"main", listen(close_event, R"("other")", 5)}}, false},
+      {"another window's page listens", {{"other", listen(close_event, "null", 5)}}, false},
+      {"a new document drops the listeners", {{"main", listen(close_event, "null", 5)}, {"main", page_load, true}}, false},
+      {"listens again in the new document",
+       {{"main", listen(close_event, "null", 5)}, {"main", page_load, true}, {"main", listen(close_event, "null", 6)}},
+       true},
+      {"listens that cannot be read", {{"main", listen_without_handler()}, {"main", listen_with_text_handler()}},
+       false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.check_result) + (c.check_fails ? ", failed" : ""));
+    SCOPED_TRACE(c.name);
     app_.reset();
     platform::fake::reset();
-    record().evaluation_result = c.check_result;
-    record().evaluation_fails = c.check_fails;
     open();
-    auto* window = record().window;
-    window->events.close_requested();
-    ASSERT_FALSE(record().scripts.empty());
-    // The page hears of the request before its listeners are looked at.
-    const auto emitted = std::find_if(record().scripts.begin(), record().scripts.end(), [](const std::string& script) {
-      return script.find("mervolt://close-requested") != std::string::npos;
-    });
-    ASSERT_NE(emitted, record().scripts.end());
-    EXPECT_NE(record().scripts.back().find(app_->event_names().listeners_object), std::string::npos);
-    EXPECT_LT(emitted - record().scripts.begin(), static_cast<std::ptrdiff_t>(record().scripts.size()) - 1);
-    if (c.closes) {
-      EXPECT_EQ(app_->run(), 0);
-      // Destroyed and released: the fake window nulls its record when it goes.
-      EXPECT_EQ(record().window, nullptr);
-      EXPECT_EQ(app_->window("main"), nullptr);
-      EXPECT_EQ(record().windows_released, 1);
-      continue;
+    ASSERT_TRUE(app_->open_window(window_config("other", std::filesystem::path("index.html"))).ok());
+    for (const Step& step : c.steps) {
+      post(step.window, step.members, step.page_load);
     }
-    EXPECT_EQ(app_->run(), -1) << "the loop ended although the page listens";
-    ASSERT_NE(record().web_view, nullptr);
-    EXPECT_FALSE(window->destroyed);
-    // Closing is the page's now: its window.close() still ends the run.
-    record().web_view->handlers.close_requested();
-    EXPECT_EQ(app_->run(), 0);
-    EXPECT_EQ(record().windows_released, 1);
+    auto* main_window = static_cast<platform::fake::FakeWindow*>(app_->window("main"));
+    record().scripts.clear();
+    main_window->events.close_requested();
+    EXPECT_EQ(app_->run(), -1) << "the other window is still open";
+    EXPECT_TRUE(any_script_contains(close_event)) << "the page did not hear of the request";
+    EXPECT_EQ(record().results_awaited, 0);
+    EXPECT_EQ(app_->window("main") != nullptr, c.stays_open);
+    if (c.stays_open) {
+      // Closing is the page's now: its window.close() still closes.
+      ASSERT_NE(view("main"), nullptr);
+      view("main")->handlers.close_requested();
+      app_->run();
+      EXPECT_EQ(app_->window("main"), nullptr);
+    }
+    EXPECT_NE(app_->window("other"), nullptr);
   }
 }
 

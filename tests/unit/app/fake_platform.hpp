@@ -5,8 +5,10 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/event_loop.hpp"
@@ -15,15 +17,20 @@
 
 namespace mervolt::platform::fake {
 
+// The thread that makes it is its loop thread; work may be posted from any.
 class FakeLoop final : public EventLoop {
  public:
   // Runs posted work until quit(); with nothing left to do it returns -1.
   int run() override;
   void quit(int exit_code) override;
-  void post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
-  [[nodiscard]] bool on_loop_thread() const override { return true; }
+  void post(std::function<void()> work) override;
+  [[nodiscard]] bool on_loop_thread() const override { return std::this_thread::get_id() == thread_; }
 
  private:
+  std::function<void()> next();
+
+  std::thread::id thread_ = std::this_thread::get_id();
+  std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
   std::optional<int> exit_code_;
 };
@@ -45,6 +52,7 @@ struct FakeWebView final : WebView {
 
   ~FakeWebView() override;
   void evaluate_script(const std::string& script) override { scripts->push_back(script); }
+  // Like a page whose script thread is busy: the result never comes.
   void evaluate_for_result(const std::string& script,
                            std::function<void(shell::Result<std::string>)> done) override;
   [[nodiscard]] std::string current_url() const override { return options.navigate_to; }
@@ -60,10 +68,7 @@ struct Record {
   int windows_released = 0;
   int web_views_released = 0;
   std::vector<std::string> scripts;  // every script evaluated, in order
-  // What evaluate_for_result hands back, at once: the result's JSON text, or
-  // a failed evaluation when `evaluation_fails`.
-  std::string evaluation_result = "null";
-  bool evaluation_fails = false;
+  int results_awaited = 0;           // evaluate_for_result calls, never answered
 };
 
 // Cleared at the start of each test.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fake_channel.hpp"
+#include "shell/ipc/page_listeners.hpp"
 #include "shell/ipc/reply_delivery.hpp"
 
 namespace mervolt::shell::ipc {
@@ -143,7 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                   true, nullptr},
         RouteCase{"window_unknown_command", module_message("Window", R"({"cmd":"fly"})"), false,
                   "The window module does not know the command `fly`; the shell's documentation on window APIs "
-                  "lists the ones it has."}),
+                  "lists the ones it has."},
+        RouteCase{"event_listen", module_message("Event", R"({"cmd":"listen","event":"e","handler":4294967295})"),
+                  true, nullptr},
+        RouteCase{"event_listen_without_handler", module_message("Event", R"({"cmd":"listen","event":"e"})"), false,
+                  "missing field `handler`"},
+        RouteCase{"event_listen_handler_out_of_range",
+                  module_message("Event", R"({"cmd":"listen","event":"e","handler":4294967296})"), false,
+                  "invalid value: integer `4294967296`, expected a 32-bit unsigned integer"},
+        RouteCase{"event_listen_handler_as_text",
+                  module_message("Event", R"({"cmd":"listen","event":"e","handler":"7"})"), false,
+                  "invalid type: string \"7\", expected a 32-bit unsigned integer"},
+        RouteCase{"event_listen_window_label_not_text",
+                  module_message("Event", R"({"cmd":"listen","event":"e","windowLabel":5,"handler":7})"), false,
+                  "invalid type: integer `5`, expected a string"},
+        RouteCase{"event_unlisten", module_message("Event", R"({"cmd":"unlisten","eventId":7})"), true, nullptr},
+        RouteCase{"event_unlisten_without_id", module_message("Event", R"({"cmd":"unlisten","event":"e"})"), false,
+                  "missing field `eventId`"}),
     [](const auto& test_case) { return std::string(test_case.param.label); });
 
 TEST(Routes, NotificationRefusesToShowOne) {
@@ -190,6 +207,36 @@ TEST(PageLoad, RunsTheHookAndRepliesNothing) {
   EXPECT_EQ(channel.page_loads(), std::vector<std::string>{"mervolt://localhost/index.html"});
   EXPECT_TRUE(channel.replies().empty());
   EXPECT_TRUE(channel.scripts().empty());
+}
+
+// Listen and unlisten change the window's record as they arrive, before the
+// worker answers, so that a page load that follows always finds them.
+TEST(PageListenerRecord, FollowsListenUnlistenAndPageLoadsInTheirOrder) {
+  FakeChannel channel;
+  const auto listeners = std::make_shared<PageListeners>();
+  channel.settings().page_listeners = listeners;
+  channel.settings().events = {"emitFunction", "listenersObject"};
+  const auto heard = [&] { return listeners->hears("main", "mervolt://close-requested"); };
+  const std::string listen =
+      module_message("Event", R"({"cmd":"listen","event":"mervolt://close-requested","handler":7})");
+
+  receive_message(channel.window(), listen);
+  EXPECT_TRUE(heard());
+  auto scripts = channel.scripts(1);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find("window['listenersObject']"), std::string::npos) << scripts[0];
+  EXPECT_NE(scripts[0].find(R"({"id":7,"windowLabel":null,"handler":7})"), std::string::npos) << scripts[0];
+
+  receive_message(channel.window(), module_message("Event", R"({"cmd":"unlisten","eventId":7})"));
+  EXPECT_FALSE(heard());
+  scripts = channel.scripts(2);
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_NE(scripts[1].find("listener.id !== 7"), std::string::npos) << scripts[1];
+
+  receive_message(channel.window(), listen);
+  receive_message(channel.window(), message_text("__initialized", R"("url":"mervolt://localhost/")"));
+  EXPECT_FALSE(heard()) << "the new document kept the old one's listener";
+  EXPECT_EQ(channel.replies(3).size(), 3u) << "listen and unlisten are answered";
 }
 
 struct OriginCase {

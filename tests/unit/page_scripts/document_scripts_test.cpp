@@ -131,6 +131,17 @@ TEST_F(PageScripts, EmitCallsMatchingListenersLastRegisteredFirst) {
                                            Json{{"tag", "any"}, {"id", 7}, {"payload", payload}}})));
 }
 
+TEST_F(PageScripts, ListenAddsAListenerThatEmitsReachAndUnlistenDropsIt) {
+  std::ofstream(folder_ / "listen.txt") << format_listen_script(events_, "mervolt://close-requested", std::nullopt, 7)
+                                        << format_listen_script(events_, "mervolt://close-requested", "main", 8);
+  std::ofstream(folder_ / "unlisten.txt") << format_unlisten_script(events_, 7);
+  std::ofstream(folder_ / "emit.txt") << format_emit_script(events_, "mervolt://close-requested", nullptr, "main");
+  EXPECT_EQ(run("listenUnlisten")["heard"], Json::parse(R"([
+      {"round": "listened", "id": 8, "payload": null},
+      {"round": "listened", "id": 7, "payload": null},
+      {"round": "unlistened", "id": 8, "payload": null}])"));
+}
+
 TEST(EventNames, AreVersionFourUuidsDrawnAfresh) {
   std::set<std::string> seen;
   for (int i = 0; i < 4; ++i) {

@@ -7,7 +7,8 @@ const vm = require('vm')
 
 const [folder, scenario] = process.argv.slice(2)
 const scripts = fs.readdirSync(folder).filter((name) => name.endsWith('.js')).sort()
-const emitScript = fs.existsSync(path.join(folder, 'emit.txt')) ? fs.readFileSync(path.join(folder, 'emit.txt'), 'utf8') : ''
+const readText = (name) => fs.existsSync(path.join(folder, name)) ? fs.readFileSync(path.join(folder, name), 'utf8') : ''
+const emitScript = readText('emit.txt')
 
 function makeWindow({ subframe = false } = {}) {
   const posted = []
@@ -134,6 +135,22 @@ const scenarios = {
     listen('other', 'other')
     vm.runInContext(emitScript, page.context)
     return { calls }
+  },
+  // The shell's listen scripts add listeners 7 and 8, its unlisten script
+  // drops 7; an emit after each shows who hears.
+  async listenUnlisten() {
+    const page = makeWindow()
+    const heard = []
+    let round = 'listened'
+    for (const id of [7, 8]) {
+      page.window['_' + id] = (event) => heard.push({ round, id: event.id, payload: event.payload })
+    }
+    vm.runInContext(readText('listen.txt'), page.context)
+    vm.runInContext(emitScript, page.context)
+    round = 'unlistened'
+    vm.runInContext(readText('unlisten.txt'), page.context)
+    vm.runInContext(emitScript, page.context)
+    return { heard }
   }
 }
 
