@@ -8,6 +8,7 @@ summary; exits 1 when any check fails.
 CA_CERT, when given, is the test certificate the build signed with; the
 signature is then verified against it with osslsigncode.
 """
+import re
 import struct
 import subprocess
 import sys
@@ -30,8 +31,18 @@ MANIFEST = (
     b'  />  </dependentAssembly>  </dependency>  </assembly> '
 )
 MANIFEST_LENGTH = 334
-VERSION_STRINGS = [("ProductName", "Mervolt"), ("ProductVersion", "1.2.0"),
-                   ("FileVersion", "1.2.0"), ("FileDescription", "Mervolt")]
+
+
+def project_version() -> str:
+    """The version the top-level CMakeLists.txt gives the project: the one source."""
+    cmake_lists = (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+    return re.search(r"project\(mervolt VERSION (\d+\.\d+\.\d+)", cmake_lists).group(1)
+
+
+VERSION = project_version()
+MAJOR, MINOR, PATCH = (int(part) for part in VERSION.split("."))
+VERSION_STRINGS = [("ProductName", "Mervolt"), ("ProductVersion", VERSION),
+                   ("FileVersion", VERSION), ("FileDescription", "Mervolt")]
 
 IMAGE_FILE_EXECUTABLE_IMAGE = 0x0002
 IMAGE_FILE_LARGE_ADDRESS_AWARE = 0x0020
@@ -182,7 +193,8 @@ def check_version(checks, pe, table):
         fixed.Signature, fixed.StrucVersion, fixed.FileVersionMS, fixed.FileVersionLS,
         fixed.ProductVersionMS, fixed.ProductVersionLS, fixed.FileFlagsMask, fixed.FileFlags,
         fixed.FileOS, fixed.FileType, fixed.FileSubtype, fixed.FileDateMS, fixed.FileDateLS),
-        (0xFEEF04BD, 0x00010000, 0x00010002, 0, 0x00010002, 0, 0x3F, 0, 0x00040004, 1, 0, 0, 0))
+        (0xFEEF04BD, 0x00010000, MAJOR << 16 | MINOR, PATCH << 16, MAJOR << 16 | MINOR, PATCH << 16,
+         0x3F, 0, 0x00040004, 1, 0, 0, 0))
     tables, translations = [], []
     for info in pe.FileInfo[0]:
         if info.Key == b"StringFileInfo":
