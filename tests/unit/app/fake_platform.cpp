@@ -11,16 +11,30 @@ Record& record() {
 
 void reset() { record() = Record{}; }
 
+std::function<void()> FakeLoop::next() {
+  const std::lock_guard lock(mutex_);
+  if (queue_.empty()) {
+    return {};
+  }
+  auto work = std::move(queue_.front());
+  queue_.pop_front();
+  return work;
+}
+
 int FakeLoop::run() {
   while (!exit_code_) {
-    if (queue_.empty()) {
+    auto work = next();
+    if (!work) {
       return -1;
     }
-    auto work = std::move(queue_.front());
-    queue_.pop_front();
     work();
   }
   return *exit_code_;
+}
+
+void FakeLoop::post(std::function<void()> work) {
+  const std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(work));
 }
 
 void FakeLoop::quit(int exit_code) { exit_code_ = exit_code; }

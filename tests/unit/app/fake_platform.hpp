@@ -5,8 +5,10 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/event_loop.hpp"
@@ -15,15 +17,20 @@
 
 namespace mervolt::platform::fake {
 
+// The thread that makes it is its loop thread; work may be posted from any.
 class FakeLoop final : public EventLoop {
  public:
   // Runs posted work until quit(); with nothing left to do it returns -1.
   int run() override;
   void quit(int exit_code) override;
-  void post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
-  [[nodiscard]] bool on_loop_thread() const override { return true; }
+  void post(std::function<void()> work) override;
+  [[nodiscard]] bool on_loop_thread() const override { return std::this_thread::get_id() == thread_; }
 
  private:
+  std::function<void()> next();
+
+  std::thread::id thread_ = std::this_thread::get_id();
+  std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
   std::optional<int> exit_code_;
 };
