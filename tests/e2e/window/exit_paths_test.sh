@@ -17,6 +17,11 @@ cases=(
   "listened-close|0|probe: the window stayed open after the close request|0"
   "fatal-in-event|101|probe: fatal stop in a window event|1"
   "fatal-in-command|abort|probe: fatal stop in the command handler|2"
+  "throw-in-event|101|unexpected exception: probe: exception in a window event|1"
+  # Repeated: the close meets the module replies at a different stage each time.
+  "close-while-busy|0||0"
+  "close-while-busy|0||0"
+  "close-while-busy|0||0"
 )
 
 for case in "${cases[@]}"; do
