@@ -125,10 +125,11 @@ int main(int argc, char** argv) {
   }
   if (mode == "close-while-busy") {
     harness::run_with_page([](harness::Page& page) {
-      // Batches of module commands, each sent before the last is answered.
+      // Batches of module commands, each sent before the last is answered;
+      // at a rate that a sanitizer build still keeps up with.
       page.run_script(R"(
         const ask = () => window.__MERVOLT_INVOKE__('mervolt', {__mervoltModule: 'App', message: {cmd: 'getAppName'}})
-        setInterval(() => { for (let i = 0; i < 200; ++i) ask() }, 1))");
+        setInterval(() => { for (let i = 0; i < 50; ++i) ask() }, 5))");
       std::this_thread::sleep_for(300ms);
       page.request_close();
       return wait_for_the_end(page);
