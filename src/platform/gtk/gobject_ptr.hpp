@@ -45,6 +45,15 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct GBytesUnref {
+  void operator()(GBytes* bytes) const noexcept {
+    if (bytes != nullptr) {
+      g_bytes_unref(bytes);
+    }
+  }
+};
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 // The message of an error, or `fallback` when there is none.
 inline std::string error_text(const GError* error, const char* fallback) {
   return error != nullptr && error->message != nullptr ? std::string(error->message)

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -148,6 +149,34 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) noexcept
   pending->done(json ? std::string(json.get()) : std::string("null"));
 }
 
+// The engine's UTF-8 conversion stops at a lone surrogate; the text is made
+// well-formed first, each lone surrogate becoming U+FFFD as in a UTF-16 to
+// UTF-8 conversion on Windows, so that nothing after it is lost.
+constexpr const char* well_formed_function =
+    "(text) => typeof text.toWellFormed === 'function' ? text.toWellFormed() : text";
+
+GObjectPtr<JSCValue> well_formed(JSCValue* text) {
+  JSCContext* context = jsc_value_get_context(text);
+  const auto function = adopt(jsc_context_evaluate(context, well_formed_function, -1));
+  if (function && jsc_value_is_function(function.get()) != FALSE) {
+    auto result = adopt(jsc_value_function_call(function.get(), JSC_TYPE_VALUE, text, G_TYPE_NONE));
+    if (result && jsc_value_is_string(result.get()) != FALSE) {
+      return result;
+    }
+  }
+  jsc_context_clear_exception(context);
+  return keep(text);
+}
+
+// The posted text whole, with its length: a NUL inside it is a character too.
+std::string posted_text(JSCValue* text) {
+  const auto whole = well_formed(text);
+  const GBytesPtr bytes(jsc_value_to_string_as_bytes(whole.get()));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr);
+  return data != nullptr ? std::string(data, size) : std::string();
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView(GObjectPtr<WebKitWebContext> context, GObjectPtr<WebKitUserContentManager> content,
@@ -186,8 +215,7 @@ void GtkWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   if (!web_view.handlers_.message || jsc_value_is_string(value) == FALSE) {
     return;  // only text messages are part of the channel
   }
-  const GCharPtr text(jsc_value_to_string(value));
-  web_view.handlers_.message(std::string(text.get()));
+  web_view.handlers_.message(posted_text(value));
 }
 
 void GtkWebView::on_close(WebKitWebView*, gpointer self) noexcept {

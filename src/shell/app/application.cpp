@@ -88,6 +88,13 @@ Application::~Application() {
     if (open.channel) {
       open.channel->detach();
     }
+  }
+  // Module tasks reach the loop, the windows and this application, and the
+  // runtime may outlive all three: the tasks end before any of them goes.
+  if (channel_settings_->modules) {
+    channel_settings_->modules->stop();
+  }
+  for (auto& [label, open] : windows_) {
     open.web_view.reset();
   }
   windows_.clear();

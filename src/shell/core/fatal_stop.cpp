@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "platform/os.hpp"
@@ -69,6 +70,17 @@ void write_to_stderr(std::string_view text) {
   std::fflush(stderr);
 }
 
+// The exception being handled, in a few words.
+std::string current_exception_text() {
+  try {
+    throw;
+  } catch (const std::exception& failure) {
+    return std::string("unexpected exception: ") + failure.what();
+  } catch (...) {
+    return "unexpected exception of an unknown type";
+  }
+}
+
 }  // namespace
 
 void raise_fatal(std::string message, SourceLocation where) {
@@ -81,6 +93,10 @@ void raise_fatal(std::string_view message, const Error& error, SourceLocation wh
   text += ": ";
   text += error.debug_text();
   raise_fatal(std::move(text), where);
+}
+
+void report_unexpected_exception(SourceLocation where) {
+  write_to_stderr(diagnostic_text(current_exception_text(), where, is_first_stop()));
 }
 
 void abort_at_callback_boundary() {

@@ -38,13 +38,22 @@ class FatalStop {
 // pass it on and that the process is aborted, then ends the process at once.
 [[noreturn]] void abort_at_callback_boundary();
 
-// Runs a platform callback body; a fatal stop coming out of it ends the
-// process at the boundary instead of unwinding into the platform.
+// Inside a catch handler: writes the diagnostic text of a fatal stop for the
+// exception being handled, an exception of any other type than FatalStop, as
+// if a stop had been raised at `where`. Its message names the exception.
+void report_unexpected_exception(SourceLocation where = SourceLocation::current());
+
+// Runs a platform callback body. Nothing leaves it: a fatal stop ends the
+// process at the boundary instead of unwinding into the platform, and so does
+// any other exception, after its diagnostic at `where`.
 template <typename Body>
-decltype(auto) guard_callback(Body&& body) noexcept {
+decltype(auto) guard_callback(Body&& body, SourceLocation where = SourceLocation::current()) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const FatalStop&) {
+    abort_at_callback_boundary();
+  } catch (...) {
+    report_unexpected_exception(where);
     abort_at_callback_boundary();
   }
 }

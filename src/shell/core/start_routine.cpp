@@ -18,6 +18,10 @@ int run_start_routine(void (*entry)()) {
   } catch (const FatalStop&) {
     // The diagnostic was written when the stop was raised.
     status = fatal_exit_status;
+  } catch (...) {
+    // Any other exception ends the process the same way, with its diagnostic.
+    report_unexpected_exception();
+    status = fatal_exit_status;
   }
   std::fflush(stdout);
   return status;

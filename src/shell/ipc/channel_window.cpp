@@ -29,6 +29,10 @@ void ChannelWindow::run_now(const std::string& script) {
 }
 
 void ChannelWindow::on_main(std::function<void()> work) {
+  // Once detached the bridge may lead to a loop that is gone.
+  if (!attached()) {
+    return;
+  }
   if (!bridge_.on_main_thread || bridge_.on_main_thread() || !bridge_.post_to_main) {
     work();
     return;

@@ -1,6 +1,7 @@
 #include "shell/ipc/dispatch.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -126,43 +127,57 @@ void module_command(Command command, const std::string& module) {
 
 }  // namespace
 
-Result<void> dispatch_command(const WindowHandle& window, ParsedMessage message) {
-  if (!window) {
-    return Error{"Dispatch", "no window"};
-  }
-  const auto& settings = window->settings();
-  if (auto key = check_key(message, settings.ipc_key); !key) {
-    return key;
-  }
-  const Origin origin = classify_origin(*window);
-  if (message.command == page_load_command) {
-    return page_loaded(window, message.payload);
-  }
+namespace {
+
+void route_command(const WindowHandle& window, const Origin& origin, ParsedMessage message) {
   Command command{CommandMessage{window, std::make_shared<StateStore>(), std::move(message.command),
                                  std::move(message.payload)},
                   CommandResolver{window, message.success_id, message.error_id}};
   const bool remote = !origin.local;
   if (remote && !origin.scope) {
     reject(std::move(command.resolver), origin.refusal);
-    return {};
+    return;
   }
   if (message.module) {
     if (remote && !origin.scope->enable_modules) {
       reject(std::move(command.resolver), "Not allowed by the scope");
-      return {};
+      return;
     }
     module_command(std::move(command), *message.module);
-    return {};
+    return;
   }
   if (command.message.name.starts_with(plugin_prefix)) {
     if (remote && !allows_plugin(*origin.scope, command.message.name)) {
       reject(std::move(command.resolver), "Not allowed by the scope");
-      return {};
+      return;
     }
     plugin_store(std::move(command));
-    return {};
+    return;
   }
-  settings.handler(std::move(command));
+  window->settings().handler(std::move(command));
+}
+
+}  // namespace
+
+Result<void> dispatch_command(const WindowHandle& window, ParsedMessage message) {
+  if (!window) {
+    return Error{"Dispatch", "no window"};
+  }
+  if (auto key = check_key(message, window->settings().ipc_key); !key) {
+    return key;
+  }
+  const Origin origin = classify_origin(*window);
+  if (message.command == page_load_command) {
+    return page_loaded(window, message.payload);
+  }
+  const CommandResolver answer{window, message.success_id, message.error_id};
+  try {
+    route_command(window, origin, std::move(message));
+  } catch (const std::exception& failure) {
+    // A command that throws is answered with the exception's text; a fatal
+    // stop is no std::exception and goes on to the web view's boundary.
+    reject(answer, failure.what());
+  }
   return {};
 }
 

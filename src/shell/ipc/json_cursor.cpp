@@ -1,5 +1,6 @@
 #include "shell/ipc/json_cursor.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -29,6 +30,41 @@ void append_code_point(std::string& out, unsigned cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// For a number token (as read_number accepts it) that std::from_chars found
+// out of range: whether it is too small rather than too large. Out of range
+// means rounding gave zero or infinity, so the power of ten of the first
+// significant digit tells the two apart.
+bool underflows(std::string_view token) {
+  if (!token.empty() && token.front() == '-') {
+    token.remove_prefix(1);
+  }
+  const std::size_t exponent_at = token.find_first_of("eE");
+  const std::string_view mantissa = token.substr(0, exponent_at);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first_significant = mantissa.find_first_of("123456789");
+  if (first_significant == std::string_view::npos) {
+    return true;  // zero digits only
+  }
+  // The power of ten of the first significant digit, before the exponent.
+  std::int64_t power = first_significant < point ? static_cast<std::int64_t>(point - first_significant) - 1
+                                                 : -static_cast<std::int64_t>(first_significant - point);
+  if (exponent_at != std::string_view::npos) {
+    std::string_view digits = token.substr(exponent_at + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+      digits.remove_prefix(1);
+    }
+    // Saturated: anything this far from zero decides by its sign alone.
+    constexpr std::int64_t saturated = std::int64_t{1} << 40;
+    std::int64_t exponent = 0;
+    for (const char digit : digits) {
+      exponent = std::min(saturated, exponent * 10 + (digit - '0'));
+    }
+    power += negative ? -exponent : exponent;
+  }
+  return power < 0;
 }
 
 }  // namespace
@@ -196,6 +232,10 @@ Result<Json> JsonCursor::read_number() {
   }
   double value = 0;
   const auto parsed = std::from_chars(first, last, value);
+  if (parsed.ec == std::errc::result_out_of_range && underflows(token)) {
+    // Too small for a double: the nearest one is a zero of the number's sign.
+    return Json(negative ? -0.0 : 0.0);
+  }
   if (parsed.ec != std::errc() || value == std::numeric_limits<double>::infinity() ||
       value == -std::numeric_limits<double>::infinity()) {
     return error("number out of range");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -119,6 +121,8 @@ Result<std::string> window_action(const Json& message) {
   return type;
 }
 
+// Every field a module reads is checked here, so that a request that cannot
+// run is refused with the reader's text before it reaches a worker.
 Result<void> check_fields(std::string_view module, std::string_view command, const Json& message) {
   if (module == "Event" && command == "listen") {
     auto listener = listener_of(message);
@@ -142,60 +146,75 @@ Result<void> check_fields(std::string_view module, std::string_view command, con
     auto event = text_field(message, "event");
     if (!event) return event.error();
   }
+  if (module == "Event" && command == "emit") {
+    auto label = optional_text_field(message, "windowLabel");
+    if (!label) return label.error();
+  }
   return {};
 }
 
-const ChannelSettings& settings_of(const CommandResolver& resolver) { return resolver.window->settings(); }
+// The fields below were checked when the request was read.
+std::string checked_text(const Json& message, std::string_view name) { return message.at(name).get<std::string>(); }
 
-void run_app(const ModuleRequest& request, CommandResolver resolver) {
-  const auto& settings = settings_of(resolver);
-  respond(std::move(resolver), Json(request.command == "getAppName" ? settings.app_name : settings.app_version));
+std::optional<std::string> checked_optional_text(const Json& message, std::string_view name) {
+  const auto found = message.find(name);
+  if (found == message.end() || found->is_null()) {
+    return std::nullopt;
+  }
+  return found->get<std::string>();
 }
 
-void run_window(const ModuleRequest& request, CommandResolver resolver) {
-  auto action = window_action(request.message);
-  resolver.window->perform_window_action(std::move(action.value()));
-  respond(std::move(resolver), Json(nullptr));
+CommandReply run_app(const ModuleRequest& request, const ChannelWindow& window) {
+  const auto& settings = window.settings();
+  return CommandReply::ok(Json(request.command == "getAppName" ? settings.app_name : settings.app_version));
 }
 
-void run_shell(const ModuleRequest& request, CommandResolver resolver) {
-  const auto& settings = settings_of(resolver);
+CommandReply run_window(const ModuleRequest& request, ChannelWindow& window) {
+  window.perform_window_action(checked_text(request.message.at("data").at("cmd"), "type"));
+  return CommandReply::ok(Json(nullptr));
+}
+
+CommandReply run_shell(const ModuleRequest& request, const ChannelWindow& window) {
+  const auto& settings = window.settings();
   if (!settings.shell_open) {
-    reject(std::move(resolver), "the shell scope does not allow opening paths");
-    return;
+    return CommandReply::error(Json("the shell scope does not allow opening paths"));
   }
-  const auto path = request.message["path"].get<std::string>();
-  const auto program = optional_text_field(request.message, "with");
-  const auto opened = settings.shell_open(path, program.value());
+  const auto opened = settings.shell_open(checked_text(request.message, "path"),
+                                          checked_optional_text(request.message, "with"));
   if (!opened) {
-    reject(std::move(resolver), opened.error().debug_text());
-    return;
+    // The page reads the error's own text, not its debug form.
+    return CommandReply::error(Json(opened.error().details));
   }
-  respond(std::move(resolver), Json(nullptr));
+  return CommandReply::ok(Json(nullptr));
 }
 
-void run_event(const ModuleRequest& request, CommandResolver resolver) {
-  const auto& settings = settings_of(resolver);
+CommandReply run_event(const ModuleRequest& request, const ChannelWindow& window) {
+  const auto& settings = window.settings();
   if (request.command == "emit" && settings.emit_event) {
-    const auto label = optional_text_field(request.message, "windowLabel");
-    const auto payload = request.message.value("payload", Json(nullptr));
-    settings.emit_event(request.message["event"].get<std::string>(), payload, label.value());
+    settings.emit_event(checked_text(request.message, "event"), request.message.value("payload", Json(nullptr)),
+                        checked_optional_text(request.message, "windowLabel"));
   }
-  respond(std::move(resolver), Json(nullptr));
+  return CommandReply::ok(Json(nullptr));
 }
 
-void run_notification(const ModuleRequest& request, CommandResolver resolver) {
+CommandReply run_notification(const ModuleRequest& request) {
   if (request.command == "isNotificationPermissionGranted") {
-    respond(std::move(resolver), Json(false));
-    return;
+    return CommandReply::ok(Json(false));
   }
   if (request.command == "requestNotificationPermission") {
-    respond(std::move(resolver), Json("denied"));
-    return;
+    return CommandReply::ok(Json("denied"));
   }
-  reject(std::move(resolver),
-         "API not in the allowlist: this shell does not show notifications. The shell's documentation on "
-         "module APIs explains how an allowlist turns one on.");
+  return CommandReply::error(
+      Json("API not in the allowlist: this shell does not show notifications. The shell's documentation on "
+           "module APIs explains how an allowlist turns one on."));
+}
+
+CommandReply module_reply(const ModuleRequest& request, ChannelWindow& window) {
+  if (request.module == "App") return run_app(request, window);
+  if (request.module == "Window") return run_window(request, window);
+  if (request.module == "Shell") return run_shell(request, window);
+  if (request.module == "Event") return run_event(request, window);
+  return run_notification(request);
 }
 
 }  // namespace
@@ -275,11 +294,15 @@ void run_module_request(const ModuleRequest& request, CommandResolver resolver) 
   if (!resolver.window) {
     return;
   }
-  if (request.module == "App") return run_app(request, std::move(resolver));
-  if (request.module == "Window") return run_window(request, std::move(resolver));
-  if (request.module == "Shell") return run_shell(request, std::move(resolver));
-  if (request.module == "Event") return run_event(request, std::move(resolver));
-  run_notification(request, std::move(resolver));
+  CommandReply reply;
+  try {
+    reply = module_reply(request, *resolver.window);
+  } catch (const std::exception& failure) {
+    // The command is still there to answer; a fatal stop goes on to the
+    // worker's boundary.
+    reply = CommandReply::error(Json(std::string(failure.what())));
+  }
+  respond(std::move(resolver), std::move(reply));
 }
 
 }  // namespace mervolt::shell::ipc

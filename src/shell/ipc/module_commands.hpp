@@ -30,7 +30,8 @@ void apply_listener_change(const WindowHandle& window, const ModuleRequest& requ
 // The refusal text for a module request that could not be read.
 [[nodiscard]] std::string module_refusal(std::string_view module, std::string_view reader_message);
 
-// Runs one request and replies through `resolver`. Worker thread.
+// Runs one request and replies through `resolver`; an exception of the module
+// becomes the error reply with its text. Worker thread.
 void run_module_request(const ModuleRequest& request, CommandResolver resolver);
 
 }  // namespace mervolt::shell::ipc

@@ -2,6 +2,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
@@ -34,17 +35,36 @@ ModuleRuntime::~ModuleRuntime() {
 }
 
 void ModuleRuntime::spawn(std::function<void()> work) {
-  std::call_once(started_, [this] {
+  const std::lock_guard lock(mutex_);
+  if (stopped_) {
+    return;
+  }
+  if (!pool_) {
     try {
       pool_ = std::make_unique<asio::thread_pool>(threads_);
     } catch (const std::system_error& failure) {
       raise_fatal(std::string("failed to start the module runtime: ") + failure.what());
     }
-  });
+  }
   asio::post(*pool_, [work = std::move(work)]() mutable {
     on_worker_thread = true;
     guard_callback(work);
   });
+}
+
+void ModuleRuntime::stop() {
+  std::unique_ptr<asio::thread_pool> pool;
+  {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    pool = std::move(pool_);
+  }
+  if (!pool) {
+    return;
+  }
+  pool->stop();
+  pool->join();
+  // The tasks dropped unrun go with the pool, here, while their owners live.
 }
 
 }  // namespace mervolt::shell::ipc

@@ -22,12 +22,18 @@ class ModuleRuntime {
   ~ModuleRuntime();
 
   // Runs `work` on a worker thread and does not wait for it. A pool that
-  // cannot be made is a fatal stop.
+  // cannot be made is a fatal stop. After stop() the work is dropped unrun.
   void spawn(std::function<void()> work);
+
+  // Drops the tasks that have not started, waits for those that have, and
+  // takes no more. Whoever owns what the tasks reach (the loop, the windows)
+  // calls it before releasing that. Not from a worker thread.
+  void stop();
 
  private:
   std::size_t threads_;
-  std::once_flag started_;
+  std::mutex mutex_;
+  bool stopped_ = false;
   std::unique_ptr<asio::thread_pool> pool_;
 };
 

@@ -158,6 +158,18 @@ TEST_F(BackendTest, PassesOnlyTextMessages) {
   EXPECT_EQ(messages_, (std::vector<std::string>{"text", "loaded"}));
 }
 
+// Nothing of a text is lost: not after a NUL, not after a lone surrogate
+// (which becomes U+FFFD), and a pair stays one character.
+TEST_F(BackendTest, PassesTextMessagesWhole) {
+  page_ = "<!doctype html><body><script>const post = m => window.webkit.messageHandlers.mervolt.postMessage(m);"
+          "post('a\\u0000b'); post('c\\uD800d'); post('e\\uDFFF'); post('\\uD83D\\uDE00\\u00e9');"
+          "post('loaded');</script></body>";
+  open({});
+  run_loop();
+  EXPECT_EQ(messages_, (std::vector<std::string>{std::string("a\0b", 3), "c\xEF\xBF\xBD" "d", "e\xEF\xBF\xBD",
+                                                  "\xF0\x9F\x98\x80\xC3\xA9", "loaded"}));
+}
+
 TEST_F(BackendTest, AnUnansweredRequestFailsInThePage) {
   page_ = "<!doctype html><body><script>fetch('/missing').then(() => 'answered', e => 'failed')"
           ".then(r => window.webkit.messageHandlers.mervolt.postMessage('fetch ' + r));</script></body>";

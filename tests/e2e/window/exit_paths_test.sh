@@ -18,6 +18,11 @@ cases=(
   "busy-close|0|probe: close request sent at|0"
   "fatal-in-event|101|probe: fatal stop in a window event|1"
   "fatal-in-command|abort|probe: fatal stop in the command handler|2"
+  "throw-in-event|101|unexpected exception: probe: exception in a window event|1"
+  # Repeated: the close meets the module replies at a different stage each time.
+  "close-while-busy|0||0"
+  "close-while-busy|0||0"
+  "close-while-busy|0||0"
 )
 
 for case in "${cases[@]}"; do

@@ -13,10 +13,14 @@
 //                     the run's private data folder go to standard error
 //   fatal-in-event    a fatal stop in a handler of the loop's own window events
 //   fatal-in-command  a fatal stop inside the command handler (a web-view callback)
+//   throw-in-event    another exception in a handler of the loop's own window events
+//   close-while-busy  the window is asked to close while the page keeps module
+//                     commands in flight
 // The body's own status, 3, means the application did not end as it should.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -137,6 +141,32 @@ int main(int argc, char** argv) {
       return wait_for_the_end(page);
     }, options);
   }
-  std::fprintf(stderr, "usage: %s page-close|close-request|listened-close SEND-CLOSE-REQUEST|busy-close SEND-CLOSE-REQUEST|fatal-in-event|fatal-in-command\n", argv[0]);
+  if (mode == "throw-in-event") {
+    options.adjust_builder = [](shell::Builder& builder) {
+      builder.listeners.push_back([](const std::string& event, const std::string&) {
+        if (event == "mervolt://close-requested") {
+          throw std::runtime_error("probe: exception in a window event");
+        }
+      });
+    };
+    harness::run_with_page([](harness::Page& page) {
+      page.request_close();
+      return wait_for_the_end(page);
+    }, options);
+  }
+  if (mode == "close-while-busy") {
+    harness::run_with_page([](harness::Page& page) {
+      // Batches of module commands, each sent before the last is answered;
+      // at a rate that a sanitizer build still keeps up with.
+      page.run_script(R"(
+        const ask = () => window.__MERVOLT_INVOKE__('mervolt', {__mervoltModule: 'App', message: {cmd: 'getAppName'}})
+        setInterval(() => { for (let i = 0; i < 50; ++i) ask() }, 5))");
+      std::this_thread::sleep_for(300ms);
+      page.request_close();
+      return wait_for_the_end(page);
+    }, options);
+  }
+  std::fprintf(stderr, "usage: %s page-close|close-request|listened-close SEND-CLOSE-REQUEST|busy-close SEND-CLOSE-REQUEST|fatal-in-event|fatal-in-command|"
+                       "throw-in-event|close-while-busy\n", argv[0]);
   return 2;
 }

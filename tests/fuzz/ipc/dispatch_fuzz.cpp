@@ -1,25 +1,65 @@
 // Arbitrary posted texts through the whole channel with a recording window:
-// whatever arrives, at most one reply per message and no crash. The input's
-// first byte picks a command and an origin so that routing beyond the key
-// check is reached.
+// whatever arrives, at most one reply per message, every reply writable as a
+// reply script, and no crash. The input's first byte picks a command or one
+// of the five built-in modules, and an origin, so that routing beyond the key
+// check and every module's reading and running are reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "fake_channel.hpp"
+#include "shell/open/shell_open.hpp"
 #include "shell/ipc/dispatch.hpp"
+#include "shell/ipc/reply_script.hpp"
 
 namespace {
 
+using mervolt::testing::FakeChannel;
+
+constexpr std::string_view targets[] = {"greet", "__initialized", "plugin:a|b", "App",
+                                        "Window", "Shell",         "Event",      "Notification"};
+
+// The body is the message's further members, or a module's own request.
 std::string wrap(std::uint8_t selector, std::string_view body) {
-  static constexpr const char* commands[] = {"greet", "__initialized", "plugin:a|b", "mervolt"};
-  const std::string command = commands[selector % 4];
-  std::string extra(body);
-  if (command == "mervolt") {
-    extra = R"("__mervoltModule":"Notification","message":)" + extra;
+  const std::string target(targets[selector % std::size(targets)]);
+  if (selector % std::size(targets) < 3) {
+    return mervolt::testing::message_text(target, std::string(body));
   }
-  return mervolt::testing::message_text(command, extra);
+  return mervolt::testing::message_text("mervolt", R"("__mervoltModule":")" + target + R"(","message":)" +
+                                                       std::string(body));
+}
+
+// The Shell module gets the real scope check; what it lets through is not
+// opened. The Event module's emit writes its payload out as an event does.
+void wire_modules(FakeChannel& channel) {
+  static const mervolt::shell::ShellScope scope = [] {
+    mervolt::shell::ShellScope made;
+    made.open_pattern = mervolt::shell::compile_pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)").value();
+    return made;
+  }();
+  channel.settings().shell_open = [](const std::string& target,
+                                     const std::optional<std::string>&) -> mervolt::shell::Result<void> {
+    if (!scope.open_pattern->matches(target)) {
+      return mervolt::shell::shell_open(scope, target, std::nullopt);
+    }
+    return {};
+  };
+  channel.settings().emit_event = [](const std::string&, const nlohmann::ordered_json& payload,
+                                     const std::optional<std::string>&) { static_cast<void>(payload.dump()); };
+}
+
+FakeChannel& channel_for(bool remote) {
+  static FakeChannel local;
+  static FakeChannel far({}, "https://example.org/");
+  static const bool wired = [] {
+    wire_modules(local);
+    wire_modules(far);
+    return true;
+  }();
+  (void)wired;
+  return remote ? far : local;
 }
 
 }  // namespace
@@ -28,18 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) {
     return 0;
   }
-  static mervolt::testing::FakeChannel local;
-  static mervolt::testing::FakeChannel remote({}, "https://example.org/");
-  const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
   static std::size_t messages = 0;
-  auto& channel = (data[0] & 0x80) ? remote : local;
+  auto& channel = channel_for((data[0] & 0x80) != 0);
+  const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
   mervolt::shell::ipc::receive_message(channel.window(), body);
   mervolt::shell::ipc::receive_message(channel.window(), wrap(data[0], body));
   messages += 2;
   // Module answers arrive later from workers, so the bound is checked over
   // everything sent so far: never more replies than messages.
-  if (local.reply_total() + remote.reply_total() > messages) {
+  if (channel_for(false).reply_total() + channel_for(true).reply_total() > messages) {
     std::abort();
+  }
+  for (const auto& recorded : channel.replies()) {
+    if (!mervolt::shell::ipc::format_reply_script(recorded.error_id, recorded.reply.value)) {
+      std::abort();
+    }
   }
   channel.clear_records();
   return 0;

@@ -320,6 +320,33 @@ TEST_F(ApplicationTest, AFatalStopInAWebViewCallbackEndsTheProcessAtTheBoundary)
   EXPECT_DEATH(record().web_view->handlers.message(message), "handler gave up(.|\n)*cannot pass it on");
 }
 
+// Module commands answer from worker threads through the loop. Replies still
+// on their way when the application goes must find nothing freed: the
+// sanitizer build shows a reply that reaches the loop, a window or the
+// application afterwards. Many rounds, so that the close meets tasks at every
+// stage.
+TEST_F(ApplicationTest, ClosingWhileModuleCommandsAreInFlightReachesNothingFreed) {
+  const std::string requests[] = {
+      R"("__mervoltModule":"App","message":{"cmd":"getAppName"})",
+      R"("__mervoltModule":"Event","message":{"cmd":"emit","event":"probe","payload":{"n":1}})",
+      R"("__mervoltModule":"Notification","message":{"cmd":"isNotificationPermissionGranted"})",
+  };
+  for (int round = 0; round < 30; ++round) {
+    platform::fake::reset();
+    open();
+    for (int i = 0; i < 300; ++i) {
+      record().web_view->handlers.message(R"({"cmd":"mervolt","callback":1,"error":2,"__mervoltInvokeKey":")" + key_ +
+                                          R"(",)" + requests[i % 3] + "}");
+    }
+    if (round % 2 == 1) {
+      // Some replies reach the loop before the close.
+      record().loop->post([this] { app_->request_close("main"); });
+      app_->run();
+    }
+    app_.reset();
+  }
+}
+
 TEST(RunApplication, StartUpFailuresComeBackAsRunErrors) {
   struct Case {
     bool fail_loop;

@@ -71,6 +71,39 @@ TEST(FatalPaths, StopInsideCallbackAbortsInsteadOfEndingWith101) {
                           "aborting the process"));
 }
 
+// Any other exception that reaches the start routine takes the same road as a
+// fatal stop: one diagnostic, then 101.
+TEST(FatalPaths, OtherExceptionsReachingTheStartRoutineEndWith101AndOneDiagnostic) {
+  const struct {
+    const char* mode;
+    const char* message;
+  } cases[] = {
+      {"throws", "unexpected exception: thrown past the entry"},
+      {"throws-unknown", "unexpected exception of an unknown type"},
+  };
+  for (const auto& c : cases) {
+    const Finished run = run_probe(c.mode);
+    EXPECT_EQ(run.exit_status, 101) << c.mode;
+    EXPECT_THAT(lines_of(run.err),
+                ElementsAre("", MatchesRegex(stop_line("main", std::to_string(run.pid), "src/shell/core/start_routine.cpp")),
+                            c.message, note))
+        << c.mode;
+  }
+}
+
+TEST(FatalPaths, OtherExceptionsInsideACallbackAbortLikeAStop) {
+  const Finished run = run_probe("throws-in-callback");
+  EXPECT_FALSE(run.exit_status.has_value());
+  EXPECT_EQ(run.signal, SIGABRT);
+  const std::string id = std::to_string(run.pid);
+  EXPECT_THAT(lines_of(run.err),
+              ElementsAre("", MatchesRegex(stop_line("main", id, probe_source)),
+                          "unexpected exception: thrown inside a callback", note, "",
+                          MatchesRegex(stop_line("main", id, "src/shell/core/fatal_stop.cpp")),
+                          "fatal stop reached a function that cannot pass it on",
+                          "aborting the process"));
+}
+
 struct ThreadCase {
   const char* mode;
   const char* shown_name;

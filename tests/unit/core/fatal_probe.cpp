@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
@@ -35,6 +36,12 @@ void entry_key_fails() {
 
 void entry_stops_in_callback() {
   guard_callback([] { raise_fatal("stopped inside a callback"); });
+}
+
+void entry_throws() { throw std::runtime_error("thrown past the entry"); }
+void entry_throws_unknown() { throw 42; }
+void entry_throws_in_callback() {
+  guard_callback([] { throw std::out_of_range("thrown inside a callback"); });
 }
 
 void stop_on_other_thread(bool named) {
@@ -74,6 +81,9 @@ constexpr Mode modes[] = {
     {"stops-twice", entry_stops_twice},
     {"key-fails", entry_key_fails},
     {"stops-in-callback", entry_stops_in_callback},
+    {"throws", entry_throws},
+    {"throws-unknown", entry_throws_unknown},
+    {"throws-in-callback", entry_throws_in_callback},
     {"named-thread", entry_stops_on_named_thread},
     {"unnamed-thread", entry_stops_on_unnamed_thread},
     {"long-message", entry_long_message},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace mervolt::shell::ipc {
@@ -33,6 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderFailure{"cmd_reported_first", R"({"callback":1,"error":2})", "missing field `cmd` at line 1 column 24"},
         ReaderFailure{"trailing_letter", R"({"cmd":"a","callback":1,"error":2}x)",
                       "trailing characters at line 1 column 35"},
+        // A NUL is a character like any other: the text does not end there.
+        ReaderFailure{"trailing_nul", std::string(R"({"cmd":"a","callback":1,"error":2})") + '\0' + "x",
+                      "trailing characters at line 1 column 35"},
+        ReaderFailure{"overflowing_number", R"({"n":1e400})", "number out of range at line 1 column 10"},
+        ReaderFailure{"overflowing_by_digits", R"({"n":-)" + std::string(400, '9') + "}",
+                      "number out of range at line 1 column 406"},
         ReaderFailure{"callback_two_to_the_32", R"({"cmd":"a","callback":4294967296,"error":2})",
                       "invalid value: integer `4294967296`, expected a 32-bit unsigned integer at line 1 column 32"},
         ReaderFailure{"callback_negative", R"({"cmd":"a","callback":-1,"error":2})",
@@ -98,6 +105,25 @@ TEST(CommandMessageReader, DecodesEscapesAndKeepsNumberKinds) {
   EXPECT_TRUE(std::signbit(payload["n"].get<double>()));
   EXPECT_TRUE(payload["big"].is_number_float());
   EXPECT_TRUE(payload["neg"].is_number_integer());
+}
+
+// A number too small for a double reads as the nearest one, a zero of its
+// sign; only overflow refuses the message.
+TEST(CommandMessageReader, ReadsUnderflowingNumbersAsZero) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (const Case& c : {Case{"1e-400", 0.0}, Case{"-1e-400", -0.0}, Case{"0.0000000001e-320", 0.0},
+                        Case{"2.4703282292062327e-324", 0.0}, Case{"1e-99999999999999999999", 0.0},
+                        Case{"4.9e-324", 4.9e-324}}) {
+    const auto result = read_command_message(std::string(R"({"cmd":"a","callback":1,"error":2,"n":)") + c.text + "}");
+    ASSERT_TRUE(result.ok()) << c.text << ": " << result.error().details;
+    const auto& n = result.value().payload["n"];
+    ASSERT_TRUE(n.is_number_float()) << c.text;
+    EXPECT_EQ(n.get<double>(), c.value) << c.text;
+    EXPECT_EQ(std::signbit(n.get<double>()), std::signbit(c.value)) << c.text;
+  }
 }
 
 }  // namespace

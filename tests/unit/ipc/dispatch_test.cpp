@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "fake_channel.hpp"
 #include "shell/ipc/page_listeners.hpp"
+#include "shell/open/shell_open.hpp"
 #include "shell/ipc/reply_delivery.hpp"
 
 namespace mervolt::shell::ipc {
@@ -14,6 +17,8 @@ namespace {
 
 using mervolt::testing::FakeChannel;
 using mervolt::testing::message_text;
+
+constexpr const char* link_pattern = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 // A handler that records what reached it and answers with the command name.
 struct EchoHandler {
@@ -174,10 +179,13 @@ TEST(Routes, NotificationRefusesToShowOne) {
 
 TEST(Routes, ShellOpenGoesThroughTheScope) {
   FakeChannel channel;
+  ShellScope scope;
+  scope.open_pattern = compile_pattern(link_pattern).value();
   std::vector<std::string> opened;
+  // The scope's own check; what it lets through is recorded instead of opened.
   channel.settings().shell_open = [&](const std::string& target, const std::optional<std::string>&) -> Result<void> {
-    if (!target.starts_with("https://")) {
-      return Error{"Scope", "refused"};
+    if (!scope.open_pattern->matches(target)) {
+      return shell_open(scope, target, std::nullopt);
     }
     opened.push_back(target);
     return {};
@@ -189,7 +197,89 @@ TEST(Routes, ShellOpenGoesThroughTheScope) {
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
   const int refused = replies[0].reply.success ? 1 : 0;  // the two tasks may finish in either order
   EXPECT_FALSE(replies[static_cast<std::size_t>(refused)].reply.success);
-  EXPECT_EQ(replies[static_cast<std::size_t>(refused)].reply.value, "Scope(refused)");
+  // The error's own text, not its debug form.
+  EXPECT_EQ(replies[static_cast<std::size_t>(refused)].reply.value,
+            std::string("Scoped command argument at position 0 was found, but failed regex validation ") +
+                link_pattern);
+}
+
+TEST(Routes, EventEmitReadsItsWindowLabelBeforeItRuns) {
+  FakeChannel channel;
+  std::mutex mutex;
+  std::vector<std::string> emitted;
+  channel.settings().emit_event = [&](const std::string& event, const nlohmann::ordered_json& payload,
+                                      const std::optional<std::string>& label) {
+    const std::lock_guard lock(mutex);
+    emitted.push_back(event + " " + payload.dump() + " " + label.value_or("(every window)"));
+  };
+  struct Case {
+    const char* members;
+    bool success;
+    nlohmann::ordered_json value;
+    const char* emitted;
+  };
+  const Case cases[] = {
+      {R"("windowLabel":5)", false, "invalid type: integer `5`, expected a string", nullptr},
+      {R"("windowLabel":["main"])", false, "invalid type: sequence, expected a string", nullptr},
+      {R"("windowLabel":null,"payload":{"a":1})", true, nullptr, R"(probe {"a":1} (every window))"},
+      {R"("windowLabel":"main")", true, nullptr, "probe null main"},
+  };
+  for (const Case& c : cases) {
+    channel.clear_records();
+    {
+      const std::lock_guard lock(mutex);
+      emitted.clear();
+    }
+    receive_message(channel.window(),
+                    module_message("Event", std::string(R"({"cmd":"emit","event":"probe",)") + c.members + "}"));
+    const auto replies = channel.replies(1);
+    ASSERT_EQ(replies.size(), 1u) << c.members;
+    EXPECT_EQ(replies[0].reply.success, c.success) << c.members;
+    EXPECT_EQ(replies[0].reply.value, c.value) << c.members;
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(emitted, c.emitted ? std::vector<std::string>{c.emitted} : std::vector<std::string>{}) << c.members;
+  }
+}
+
+// What a module or the handler throws answers its own command; the channel
+// keeps working afterwards.
+TEST(Faults, AnExceptionWhileACommandRunsBecomesItsErrorReply) {
+  FakeChannel channel(CommandHandler([](Command) { throw std::runtime_error("the handler broke"); }));
+  channel.settings().emit_event = [](const std::string&, const nlohmann::ordered_json&,
+                                     const std::optional<std::string>&) { throw std::logic_error("the emitter broke"); };
+  channel.settings().shell_open = [](const std::string&, const std::optional<std::string>&) -> Result<void> {
+    throw std::bad_alloc();
+  };
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {message_text("greet", R"("name":"x")"), "the handler broke"},
+      {module_message("Event", R"({"cmd":"emit","event":"probe"})"), "the emitter broke"},
+      {module_message("Shell", R"({"cmd":"open","path":"https://example.org"})"), std::bad_alloc().what()},
+  };
+  for (const Case& c : cases) {
+    channel.clear_records();
+    receive_message(channel.window(), c.text);
+    const auto replies = channel.replies(1);
+    ASSERT_EQ(replies.size(), 1u) << c.text;
+    EXPECT_FALSE(replies[0].reply.success) << c.text;
+    EXPECT_EQ(replies[0].reply.value, c.error) << c.text;
+    EXPECT_EQ(replies[0].error_id, 22u) << c.text;
+  }
+  channel.clear_records();
+  receive_message(channel.window(), module_message("App", R"({"cmd":"getAppName"})"));
+  EXPECT_EQ(channel.replies(1).size(), 1u) << "the channel answers after the faults";
+}
+
+TEST(Faults, AnExceptionLeavingAModuleTaskTakesTheFatalPath) {
+  EXPECT_DEATH(
+      {
+        ModuleRuntime runtime;
+        runtime.spawn([] { throw std::runtime_error("the task broke"); });
+      },
+      "unexpected exception: the task broke(.|\n)*cannot pass it on");
 }
 
 TEST(Routes, ArgumentKeyDifferingFromCmdOnlyInCaseReachesTheHandler) {
