@@ -54,15 +54,15 @@ int main(int argc, char** argv) {
   options.navigate_to = "mervolt://localhost/";
   options.document_scripts = {bare_script};
   if (page_scripts) {
-    shell::scripts::DocumentScriptSettings settings;
+    shell::page_scripts::DocumentScriptSettings settings;
     settings.ipc_key = "bench-key";
-    settings.posting_script = shell::scripts::format_posting_script();
+    settings.posting_script = shell::page_scripts::format_posting_script();
     settings.window_labels = {"main"};
     settings.current_label = "main";
     settings.os_name = "linux";
     settings.post_target = "window.webkit.messageHandlers.mervolt";
     settings.events = {"emit-bench", "listeners-bench"};
-    options.document_scripts = shell::scripts::document_creation_scripts(settings);
+    options.document_scripts = shell::page_scripts::document_creation_scripts(settings);
   }
   options.profile_name = "mervolt-bench-bare";
   platform::WebViewHandlers handlers;

@@ -3,13 +3,12 @@
 #include <utility>
 #include <variant>
 
-#include "shell/app/page_scripts.hpp"
-#include "shell/app/window_options.hpp"
 #include "shell/assets/page_file_intake.hpp"
-#include "shell/open/shell_open.hpp"
 #include "shell/core/fatal_stop.hpp"
 #include "shell/ipc/dispatch.hpp"
 #include "shell/ipc/module_runtime.hpp"
+#include "shell/open/shell_open.hpp"
+#include "shell/page_scripts/document_scripts.hpp"
 
 namespace mervolt::shell {
 
@@ -62,7 +61,7 @@ nlohmann::ordered_json size_payload(platform::PhysicalSize size) {
 }  // namespace
 
 Application::Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop,
-                         scripts::EventNames events)
+                         page_scripts::EventNames events)
     : context_(std::move(context)),
       loop_(std::move(loop)),
       origin_(make_origin(context_.config.shell.security.use_http_scheme)),
@@ -131,7 +130,7 @@ platform::WindowEvents Application::window_events(const std::string& label) {
   platform::WindowEvents events;
   events.close_requested = [this, label] { request_close(label); };
   // The native window is going away inside this call: forget it afterwards.
-  events.destroyed = [this, label] { loop_->post([this, label] { forget_window(label); }); };
+  events.destroyed = [this, label] { loop_->post([this, label] { on_window_destroyed(label); }); };
   events.focus_changed = [this, label](bool focused) { emit(label, focused ? "focus" : "blur", nullptr); };
   events.resized = [this, label](platform::PhysicalSize size) { emit(label, "resize", size_payload(size)); };
   events.moved = [this, label](platform::PhysicalPosition position) {
@@ -177,43 +176,6 @@ platform::WebViewHandlers Application::web_view_handlers(const std::string& labe
   return handlers;
 }
 
-Result<void> Application::open_window(const WindowConfig& config) {
-  const std::string& label = config.label;
-  std::vector<std::string> labels;
-  for (const auto& [open_label, open] : windows_) {
-    labels.push_back(open_label);
-  }
-  labels.push_back(label);
-
-  platform::WebViewOptions options;
-  options.scheme = origin_.scheme_name;
-  options.navigate_to = navigation_target(config);
-  options.document_scripts = window_scripts({channel_settings_->ipc_key, posting_script_, label, labels, event_names_});
-  options.profile_name = context_.config.shell.bundle.identifier;
-  options.user_agent = config.user_agent;
-  options.extra_browser_arguments = config.extra_browser_arguments;
-  options.accepts_drops = config.accepts_drops;
-  options.takes_focus = config.takes_focus;
-
-  auto window = platform::create_window(*loop_, window_options(config, context_.default_window_icon),
-                                        window_events(label));
-  if (!window) {
-    return window.error();
-  }
-  // Entered before the web view exists, so that its first events find it.
-  auto& open = windows_[label];
-  open.window = std::move(window).value();
-  open.channel = make_channel(label);
-  auto view = platform::create_web_view(*open.window, options, web_view_handlers(label));
-  if (!view) {
-    open.channel->detach();
-    windows_.erase(label);
-    return view.error();
-  }
-  open.web_view = std::move(view).value();
-  return {};
-}
-
 int Application::run() { return loop_->run(); }
 
 platform::WebView* Application::web_view(std::string_view label) {
@@ -238,54 +200,10 @@ void Application::emit_event(std::string_view label, const std::string& event, c
     if (!open.web_view || (!label.empty() && open_label != label)) {
       continue;
     }
-    const std::string script = event_script(event_names_, event, payload, open_label);
+    const std::string script = page_scripts::format_emit_script(event_names_, event, payload, open_label);
     if (!script.empty()) {
       open.web_view->evaluate_script(script);
     }
-  }
-}
-
-void Application::request_close(const std::string& label) {
-  const std::string event = origin_.scheme_name + "://close-requested";
-  emit_event(label, event, nullptr);
-  // The shell's own record decides at once: a page whose script thread is busy
-  // must not hold the close up.
-  if (channel_settings_->page_listeners->hears(label, event)) {
-    return;  // closing is the page's now
-  }
-  // Leaves the window's own event first, like a close from the page.
-  loop_->post([this, label] { close_window(label); });
-}
-
-void Application::close_window(const std::string& label) {
-  const auto found = windows_.find(label);
-  if (found == windows_.end()) {
-    return;
-  }
-  OpenWindow& open = found->second;
-  if (open.channel) {
-    open.channel->detach();
-  }
-  open.web_view.reset();
-  if (open.window) {
-    open.window->destroy();
-  }
-}
-
-void Application::forget_window(const std::string& label) {
-  const auto found = windows_.find(label);
-  if (found == windows_.end()) {
-    return;
-  }
-  if (found->second.channel) {
-    found->second.channel->detach();
-  }
-  found->second.web_view.reset();
-  windows_.erase(found);
-  channel_settings_->page_listeners->forget(label);
-  emit({}, "destroyed", {{"label", label}});
-  if (windows_.empty()) {
-    loop_->quit(0);
   }
 }
 

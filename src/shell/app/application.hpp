@@ -25,7 +25,7 @@ namespace mervolt::shell {
 class Application {
  public:
   Application(Builder builder, AppContext context, std::unique_ptr<platform::EventLoop> loop,
-              scripts::EventNames events);
+              page_scripts::EventNames events);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -39,7 +39,7 @@ class Application {
   [[nodiscard]] platform::EventLoop& loop() { return *loop_; }
   [[nodiscard]] const ShellOrigin& origin() const { return origin_; }
   [[nodiscard]] const AppContext& context() const { return context_; }
-  [[nodiscard]] const scripts::EventNames& event_names() const { return event_names_; }
+  [[nodiscard]] const page_scripts::EventNames& event_names() const { return event_names_; }
   // Null when no open window has that label.
   [[nodiscard]] platform::WebView* web_view(std::string_view label);
   [[nodiscard]] platform::Window* window(std::string_view label);
@@ -50,9 +50,10 @@ class Application {
   // The same with the event's full name.
   void emit_event(std::string_view label, const std::string& event, const nlohmann::ordered_json& payload);
 
-  // The user asked to close the window: the page hears of it; the window
-  // goes at once unless the page registered a listener for that event through
-  // the Event module, which leaves closing to the page.
+  // A window's life (window_lifecycle.cpp). The user asked to close the
+  // window: the page hears of it; the window goes at once unless the page
+  // registered a listener for that event through the Event module, which
+  // leaves closing to the page.
   void request_close(const std::string& label);
   // Releases the web view and destroys the window at once.
   void close_window(const std::string& label);
@@ -69,13 +70,15 @@ class Application {
   [[nodiscard]] std::string navigation_target(const WindowConfig& config) const;
   std::shared_ptr<ipc::ChannelWindow> make_channel(const std::string& label);
   std::shared_ptr<ipc::ChannelSettings> make_channel_settings(Builder& builder);
-  void forget_window(const std::string& label);
+  // The native window is gone: forgets it, and quits the loop when it was the last.
+  void on_window_destroyed(const std::string& label);
+  void quit_when_no_window_left();
 
   AppContext context_;
   std::unique_ptr<platform::EventLoop> loop_;
   ShellOrigin origin_;
   std::string posting_script_;
-  scripts::EventNames event_names_;
+  page_scripts::EventNames event_names_;
   std::shared_ptr<const ipc::ChannelSettings> channel_settings_;
   std::vector<EventListener> listeners_;
   std::map<std::string, OpenWindow, std::less<>> windows_;

@@ -18,7 +18,7 @@ Builder new_builder() {
   builder.reply_sender = ipc::make_default_reply_sender();
   builder.setup = [](Application&) { return Result<void>(); };
   builder.page_load = [](const ipc::WindowHandle&, const ipc::PageLoad&) {};
-  builder.posting_script = scripts::format_posting_script();
+  builder.posting_script = page_scripts::format_posting_script();
   builder.ipc_key = std::move(key).value();
   builder.state = std::make_shared<ipc::StateStore>();
   return builder;

@@ -1,11 +1,10 @@
 #include "shell/app/run_application.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "shell/app/application.hpp"
 #include "shell/core/fatal_stop.hpp"
+#include "shell/core/start_routine.hpp"
 #include "shell/core/thread_name.hpp"
 
 namespace mervolt::shell {
@@ -18,7 +17,7 @@ Result<void> run_application(Builder builder, AppContext context) {
   if (!loop) {
     return loop.error();
   }
-  auto events = scripts::make_event_names();
+  auto events = page_scripts::make_event_names();
   if (!events) {
     return events.error();
   }
@@ -45,8 +44,7 @@ Result<void> run_application(Builder builder, AppContext context) {
     }
     exit_code = app.run();
   }
-  std::fflush(stdout);
-  std::exit(exit_code);
+  exit_after_event_loop(exit_code);
 }
 
 }  // namespace mervolt::shell

@@ -1,6 +1,7 @@
 #include "shell/core/start_routine.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/core/fatal_stop.hpp"
 #include "shell/core/thread_name.hpp"
@@ -25,6 +26,11 @@ int run_start_routine(void (*entry)()) {
   }
   std::fflush(stdout);
   return status;
+}
+
+void exit_after_event_loop(int exit_code) {
+  std::fflush(stdout);
+  std::exit(exit_code);
 }
 
 }  // namespace mervolt::shell

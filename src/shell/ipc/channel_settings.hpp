@@ -53,7 +53,7 @@ struct ChannelSettings {
   // module command.
   std::shared_ptr<ModuleRuntime> modules;
   // The pages' emit function and listeners object.
-  scripts::EventNames events;
+  page_scripts::EventNames events;
   // What the Event module's listen and unlisten registered, per window; page
   // loads drop a window's share. Main thread only. Null: nothing is recorded.
   std::shared_ptr<PageListeners> page_listeners;

@@ -277,7 +277,7 @@ void apply_listener_change(const WindowHandle& window, const ModuleRequest& requ
   }
   if (request.command == "listen") {
     auto listener = listener_of(request.message).value();
-    window->evaluate_script(scripts::format_listen_script(
+    window->evaluate_script(page_scripts::format_listen_script(
         settings.events, listener.event,
         listener.window_label ? std::optional<std::string_view>(*listener.window_label) : std::nullopt, listener.id));
     settings.page_listeners->add(window->label(), std::move(listener));
@@ -285,7 +285,7 @@ void apply_listener_change(const WindowHandle& window, const ModuleRequest& requ
   }
   if (request.command == "unlisten") {
     const auto id = id_field(request.message, "eventId").value();
-    window->evaluate_script(scripts::format_unlisten_script(settings.events, id));
+    window->evaluate_script(page_scripts::format_unlisten_script(settings.events, id));
     settings.page_listeners->remove(window->label(), id);
   }
 }

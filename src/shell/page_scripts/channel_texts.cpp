@@ -1,7 +1,7 @@
 // The scripts that carry a message from the page to the web view.
 #include "shell/page_scripts/script_texts.hpp"
 
-namespace mervolt::shell::scripts::texts {
+namespace mervolt::shell::page_scripts::texts {
 
 std::string_view web_view_ipc() {
   return R"js(;(function () {
@@ -123,4 +123,4 @@ std::string_view initialisation() {
 )js";
 }
 
-}  // namespace mervolt::shell::scripts::texts
+}  // namespace mervolt::shell::page_scripts::texts

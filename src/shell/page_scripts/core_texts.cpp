@@ -2,7 +2,7 @@
 // interception, drag regions and the replaced notification and dialog functions.
 #include "shell/page_scripts/script_texts.hpp"
 
-namespace mervolt::shell::scripts::texts {
+namespace mervolt::shell::page_scripts::texts {
 
 std::string_view core() {
   return R"js(  ;(function () {
@@ -173,4 +173,4 @@ std::string_view core() {
 )js";
 }
 
-}  // namespace mervolt::shell::scripts::texts
+}  // namespace mervolt::shell::page_scripts::texts

@@ -9,7 +9,7 @@
 #include "shell/page_scripts/script_template.hpp"
 #include "shell/page_scripts/script_texts.hpp"
 
-namespace mervolt::shell::scripts {
+namespace mervolt::shell::page_scripts {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -120,4 +120,4 @@ std::string format_unlisten_script(const EventNames& names, std::uint32_t id) {
                        {{"@LISTENERS_OBJECT@", names.listeners_object}, {"@LISTENER_ID@", std::to_string(id)}});
 }
 
-}  // namespace mervolt::shell::scripts
+}  // namespace mervolt::shell::page_scripts

@@ -12,7 +12,7 @@
 
 #include "shell/core/result.hpp"
 
-namespace mervolt::shell::scripts {
+namespace mervolt::shell::page_scripts {
 
 // The emit function and listeners object: window property names drawn per run.
 struct EventNames {
@@ -56,4 +56,4 @@ struct DocumentScriptSettings {
 // A script that drops the listener `id` from every event's list.
 [[nodiscard]] std::string format_unlisten_script(const EventNames& names, std::uint32_t id);
 
-}  // namespace mervolt::shell::scripts
+}  // namespace mervolt::shell::page_scripts

@@ -2,7 +2,7 @@
 // scripts that add and drop a listener for the Event module.
 #include "shell/page_scripts/script_texts.hpp"
 
-namespace mervolt::shell::scripts::texts {
+namespace mervolt::shell::page_scripts::texts {
 
 std::string_view listen() {
   return R"js(  function listen(eventName, cb) {
@@ -75,4 +75,4 @@ std::string_view unlisten_call() {
 )js";
 }
 
-}  // namespace mervolt::shell::scripts::texts
+}  // namespace mervolt::shell::page_scripts::texts

@@ -1,6 +1,6 @@
 #include "shell/page_scripts/script_template.hpp"
 
-namespace mervolt::shell::scripts {
+namespace mervolt::shell::page_scripts {
 
 std::string fill_template(std::string_view text, std::initializer_list<Placeholder> values) {
   std::string out;
@@ -27,4 +27,4 @@ std::string fill_template(std::string_view text, std::initializer_list<Placehold
   return out;
 }
 
-}  // namespace mervolt::shell::scripts
+}  // namespace mervolt::shell::page_scripts

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace mervolt::shell::scripts {
+namespace mervolt::shell::page_scripts {
 
 using Placeholder = std::pair<std::string_view, std::string_view>;
 
@@ -14,4 +14,4 @@ using Placeholder = std::pair<std::string_view, std::string_view>;
 // scanned again.
 [[nodiscard]] std::string fill_template(std::string_view text, std::initializer_list<Placeholder> values);
 
-}  // namespace mervolt::shell::scripts
+}  // namespace mervolt::shell::page_scripts

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace mervolt::shell::scripts::texts {
+namespace mervolt::shell::page_scripts::texts {
 
 // @POST_TARGET@
 [[nodiscard]] std::string_view web_view_ipc();
@@ -32,4 +32,4 @@ namespace mervolt::shell::scripts::texts {
 // @LISTENERS_OBJECT@ @LISTENER_ID@
 [[nodiscard]] std::string_view unlisten_call();
 
-}  // namespace mervolt::shell::scripts::texts
+}  // namespace mervolt::shell::page_scripts::texts

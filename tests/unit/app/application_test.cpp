@@ -53,7 +53,7 @@ class ApplicationTest : public ::testing::Test {
   void open(WindowConfig config = window_config("main", std::filesystem::path("index.html"))) {
     auto loop = platform::create_event_loop();
     ASSERT_TRUE(loop.ok());
-    auto events = scripts::make_event_names();
+    auto events = page_scripts::make_event_names();
     ASSERT_TRUE(events.ok());
     Builder builder = new_builder();
     key_ = builder.ipc_key;

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-namespace mervolt::shell::scripts {
+namespace mervolt::shell::page_scripts {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -168,4 +168,4 @@ TEST(DocumentScripts, TheWebViewIpcScriptComesFirstAndUsesThePostTarget) {
 }
 
 }  // namespace
-}  // namespace mervolt::shell::scripts
+}  // namespace mervolt::shell::page_scripts

@@ -1,6 +1,8 @@
-#include "shell/app/page_scripts.hpp"
+#include "shell/page_scripts/window_scripts.hpp"
 
-namespace mervolt::shell {
+#include <string_view>
+
+namespace mervolt::shell::page_scripts {
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr std::string_view os_name = "linux";
 }  // namespace
 
 std::vector<std::string> window_scripts(const WindowScriptInputs& inputs) {
-  scripts::DocumentScriptSettings settings;
+  DocumentScriptSettings settings;
   settings.ipc_key = inputs.ipc_key;
   settings.posting_script = inputs.posting_script;
   settings.window_labels = inputs.window_labels;
@@ -25,12 +27,7 @@ std::vector<std::string> window_scripts(const WindowScriptInputs& inputs) {
   settings.os_name = std::string(os_name);
   settings.post_target = std::string(post_target);
   settings.events = inputs.events;
-  return scripts::document_creation_scripts(settings);
+  return document_creation_scripts(settings);
 }
 
-std::string event_script(const scripts::EventNames& events, std::string_view event,
-                         const nlohmann::ordered_json& payload, std::string_view window_label) {
-  return scripts::format_emit_script(events, event, payload, window_label);
-}
-
-}  // namespace mervolt::shell
+}  // namespace mervolt::shell::page_scripts
