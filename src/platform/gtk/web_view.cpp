@@ -149,9 +149,9 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) noexcept
   pending->done(json ? std::string(json.get()) : std::string("null"));
 }
 
-// The engine's UTF-8 conversion stops at a lone surrogate; the text is made
-// well-formed first, each lone surrogate becoming U+FFFD as in a UTF-16 to
-// UTF-8 conversion on Windows, so that nothing after it is lost.
+// The engine's UTF-8 conversion stops at a lone surrogate. Such a text is
+// made well-formed first, each lone surrogate becoming U+FFFD as in a UTF-16
+// to UTF-8 conversion on Windows, so that nothing after it is lost.
 constexpr const char* well_formed_function =
     "(text) => typeof text.toWellFormed === 'function' ? text.toWellFormed() : text";
 
@@ -168,13 +168,34 @@ GObjectPtr<JSCValue> well_formed(JSCValue* text) {
   return keep(text);
 }
 
-// The posted text whole, with its length: a NUL inside it is a character too.
-std::string posted_text(JSCValue* text) {
-  const auto whole = well_formed(text);
-  const GBytesPtr bytes(jsc_value_to_string_as_bytes(whole.get()));
+// With its length: a NUL inside the text is a character too.
+std::string utf8_of(JSCValue* text) {
+  const GBytesPtr bytes(jsc_value_to_string_as_bytes(text));
   gsize size = 0;
   const auto* data = static_cast<const char*>(bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr);
   return data != nullptr ? std::string(data, size) : std::string();
+}
+
+// How many UTF-16 code units the UTF-8 text stands for.
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0u) != 0x80u ? 1 : 0;  // a character starts
+    units += byte >= 0xF0u ? 1 : 0;            // beyond the first plane: a pair
+  }
+  return units;
+}
+
+// The posted text whole. Making it well-formed costs a script call, so only
+// a text that came out shorter than the page's string is made so.
+std::string posted_text(JSCValue* text) {
+  std::string utf8 = utf8_of(text);
+  const auto length = adopt(jsc_value_object_get_property(text, "length"));
+  if (!length || utf16_length(utf8) == static_cast<std::size_t>(jsc_value_to_double(length.get()))) {
+    return utf8;
+  }
+  return utf8_of(well_formed(text).get());
 }
 
 }  // namespace

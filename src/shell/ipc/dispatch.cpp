@@ -125,10 +125,6 @@ void module_command(Command command, const std::string& module) {
   });
 }
 
-}  // namespace
-
-namespace {
-
 void route_command(const WindowHandle& window, const Origin& origin, ParsedMessage message) {
   Command command{CommandMessage{window, std::make_shared<StateStore>(), std::move(message.command),
                                  std::move(message.payload)},

@@ -58,17 +58,27 @@ TEST(FatalPaths, FailingRandomSourceStopsWithItsErrorText) {
             "(os error " + std::to_string(EAGAIN) + "))");
 }
 
+// A fatal stop, or any other exception, inside a callback: its diagnostic,
+// then the abort at the boundary instead of 101.
 TEST(FatalPaths, StopInsideCallbackAbortsInsteadOfEndingWith101) {
-  const Finished run = run_probe("stops-in-callback");
-  EXPECT_FALSE(run.exit_status.has_value());
-  EXPECT_EQ(run.signal, SIGABRT);
-  const std::string id = std::to_string(run.pid);
-  EXPECT_THAT(lines_of(run.err),
-              ElementsAre("", MatchesRegex(stop_line("main", id, probe_source)),
-                          "stopped inside a callback", note, "",
-                          MatchesRegex(stop_line("main", id, "src/shell/core/fatal_stop.cpp")),
-                          "fatal stop reached a function that cannot pass it on",
-                          "aborting the process"));
+  const struct {
+    const char* mode;
+    const char* message;
+  } cases[] = {
+      {"stops-in-callback", "stopped inside a callback"},
+      {"throws-in-callback", "unexpected exception: thrown inside a callback"},
+  };
+  for (const auto& c : cases) {
+    const Finished run = run_probe(c.mode);
+    EXPECT_FALSE(run.exit_status.has_value()) << c.mode;
+    EXPECT_EQ(run.signal, SIGABRT) << c.mode;
+    const std::string id = std::to_string(run.pid);
+    EXPECT_THAT(lines_of(run.err),
+                ElementsAre("", MatchesRegex(stop_line("main", id, probe_source)), c.message, note, "",
+                            MatchesRegex(stop_line("main", id, "src/shell/core/fatal_stop.cpp")),
+                            "fatal stop reached a function that cannot pass it on", "aborting the process"))
+        << c.mode;
+  }
 }
 
 // Any other exception that reaches the start routine takes the same road as a
@@ -89,19 +99,6 @@ TEST(FatalPaths, OtherExceptionsReachingTheStartRoutineEndWith101AndOneDiagnosti
                             c.message, note))
         << c.mode;
   }
-}
-
-TEST(FatalPaths, OtherExceptionsInsideACallbackAbortLikeAStop) {
-  const Finished run = run_probe("throws-in-callback");
-  EXPECT_FALSE(run.exit_status.has_value());
-  EXPECT_EQ(run.signal, SIGABRT);
-  const std::string id = std::to_string(run.pid);
-  EXPECT_THAT(lines_of(run.err),
-              ElementsAre("", MatchesRegex(stop_line("main", id, probe_source)),
-                          "unexpected exception: thrown inside a callback", note, "",
-                          MatchesRegex(stop_line("main", id, "src/shell/core/fatal_stop.cpp")),
-                          "fatal stop reached a function that cannot pass it on",
-                          "aborting the process"));
 }
 
 struct ThreadCase {

@@ -279,7 +279,8 @@ TEST(Faults, AnExceptionLeavingAModuleTaskTakesTheFatalPath) {
         ModuleRuntime runtime;
         runtime.spawn([] { throw std::runtime_error("the task broke"); });
       },
-      "unexpected exception: the task broke(.|\n)*cannot pass it on");
+      // A simple pattern: GoogleTest's Windows matcher reads no alternatives.
+      "unexpected exception: the task broke");
 }
 
 TEST(Routes, ArgumentKeyDifferingFromCmdOnlyInCaseReachesTheHandler) {
