@@ -1,10 +1,9 @@
 import CryptoJS from 'crypto-js'
 
-// Bytes read from the file at a time. Each read is a round trip to the
-// engine's file loader, so slices are large enough that the round trips cost
-// little next to the hashing, and small enough that the page holds only a few
-// MiB whatever the file's size. A multiple of the 64-byte hash block, so the
-// hasher carries nothing over from one slice to the next.
+// Bytes read from the file at a time. Each read costs a fixed round trip to
+// the engine's file loader; from 4 MiB on, reads run at the loader's full
+// speed, and larger slices would only hold more memory. A multiple of the
+// 64-byte hash block, so the hasher carries nothing from one slice to the next.
 export const SLICE_BYTES = 4 * 1024 * 1024
 
 // Bytes handed to the hasher in one call. The clock is looked at between
@@ -13,7 +12,7 @@ const PIECE_BYTES = 64 * 1024
 
 // Hashing time after which the page gets a turn (input, dialogs, a close
 // request), in milliseconds: well under what a user notices as a stall.
-const TURN_MS = 40
+const TURN_MS = 30
 
 // The file ended before its reported size: it was shrunk or replaced after
 // it was chosen. Its digest would describe other bytes than the chosen file's.
@@ -24,16 +23,22 @@ export class ShortReadError extends Error {
   }
 }
 
-// Resolves in a task of its own, so that the events waiting in the page's
-// queue run first. A message channel, unlike a nested timer, adds no delay.
+// A message to the page's own window comes back in a task of its own, so the
+// events waiting in the page's queue run first. Nested timers would add their
+// minimum delay to every turn, and the engine's message channels a round trip
+// through its other processes, which a busy machine makes long.
+const turnMessage = 'mervolt-fingerprint-turn'
+const waitingTurns = []
+window.addEventListener('message', (event) => {
+  if (event.data !== turnMessage) return // the page has no frames that could send it too
+  event.stopImmediatePropagation()
+  waitingTurns.shift()()
+})
+
 function nextTask() {
   return new Promise((resolve) => {
-    const channel = new MessageChannel()
-    channel.port1.onmessage = () => {
-      channel.port1.close()
-      resolve()
-    }
-    channel.port2.postMessage(null)
+    waitingTurns.push(resolve)
+    window.postMessage(turnMessage, '*')
   })
 }
 
@@ -63,6 +68,28 @@ function readSlice(file, start, end, signal) {
   })
 }
 
+// One word array for every piece: the hasher copies what it is given into
+// its own buffer, so the array can be refilled for the next piece. Filling it
+// a word at a time is several times faster than the library's byte-wise
+// conversion, and leaves no garbage behind.
+function pieceWriter() {
+  const words = new Array(PIECE_BYTES / 4).fill(0)
+  const piece = CryptoJS.lib.WordArray.create(words, 0)
+  return (bytes, offset, length) => {
+    const view = new DataView(bytes, offset, length)
+    const wholeWords = length >>> 2
+    for (let i = 0; i < wholeWords; i++) words[i] = view.getInt32(i * 4) // big-endian, as the hasher counts
+    if (length % 4) {
+      // The last bytes fill the word from the top; the rest must be zero.
+      let last = 0
+      for (let i = wholeWords * 4; i < length; i++) last |= view.getUint8(i) << (24 - (i % 4) * 8)
+      words[wholeWords] = last
+    }
+    piece.sigBytes = length
+    return piece
+  }
+}
+
 // "0x" and the lower-case hex SHA-256 of the file's bytes, read slice by
 // slice into crypto-js's progressive hasher. The hasher keeps only the
 // unhashed tail of a block and counts the length in a double, so its final
@@ -71,27 +98,21 @@ function readSlice(file, start, end, signal) {
 // ShortReadError or the reader's error when the file cannot be read whole.
 export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) {
   const hasher = CryptoJS.algo.SHA256.create()
-  const size = file.size
-  const sliceAt = (start) => {
-    const read = readSlice(file, start, Math.min(start + sliceBytes, size), signal)
-    read.catch(() => {}) // awaited later, or dropped when the hashing stops first
-    return read
-  }
+  const writePiece = pieceWriter()
   let turnStart = performance.now()
-  let next = size > 0 ? sliceAt(0) : null
-  for (let start = 0; start < size; start += sliceBytes) {
-    const bytes = new Uint8Array(await next)
+  for (let start = 0; start < file.size; start += sliceBytes) {
+    const slice = await readSlice(file, start, Math.min(start + sliceBytes, file.size), signal)
     signal.throwIfAborted()
-    // The next slice is read while this one is hashed.
-    next = start + sliceBytes < size ? sliceAt(start + sliceBytes) : null
-    for (let piece = 0; piece < bytes.length; piece += PIECE_BYTES) {
+    for (let offset = 0; offset < slice.byteLength; offset += PIECE_BYTES) {
       if (performance.now() - turnStart >= TURN_MS) {
         await nextTask()
         signal.throwIfAborted()
         turnStart = performance.now()
       }
-      hasher.update(CryptoJS.lib.WordArray.create(bytes.subarray(piece, piece + PIECE_BYTES)))
+      hasher.update(writePiece(slice, offset, Math.min(PIECE_BYTES, slice.byteLength - offset)))
     }
+    // Gives the slice's memory back now rather than at the next collection.
+    slice.transfer?.(0)
   }
   return '0x' + hasher.finalize().toString()
 }

@@ -102,7 +102,7 @@ describe('a read that stops', () => {
 
   it('reads no further slice once stopped', async () => {
     const stop = new AbortController()
-    // The stop comes while the first slice is hashed and the second is read.
+    // The stop comes while the second slice is read; the first was hashed.
     const file = generatedFile(5 * SLICE_BYTES, (start, end) => {
       if (start === SLICE_BYTES) queueMicrotask(() => stop.abort())
       return generatedBytes(start, end)
