@@ -40,7 +40,7 @@ def sha256sum(path):
 class LargeFile(road.PageUser):
 
     def terms_shown(self):
-        return road.pixel(road.TERMS_BOX_CORNER) == road.WHITE
+        return self.dialog_shown() and road.pixel(road.TERMS_BOX_CORNER) == road.WHITE
 
     def assert_still_hashing(self):
         self.assertEqual(self.fingerprint_box(), "nothing copied", "the box stays empty while the file is hashed")
@@ -56,10 +56,10 @@ class LargeFile(road.PageUser):
         road.wait_until(self.row_shown, 5, "the file row")
 
         # The terms open and close while the file is hashed.
-        self.click(road.TERMS_LINK)
+        self.click(road.below_row(road.TERMS_LINK, True))
         road.wait_until(self.terms_shown, ANSWER_WITHIN, "the terms while hashing")
         road.screenshot("terms-while-hashing")
-        self.click(road.TERMS_BUTTON)
+        self.close_terms()
         road.wait_until(lambda: not self.dialog_shown(), ANSWER_WITHIN, "the terms to close while hashing")
         self.assert_still_hashing()
 
@@ -86,6 +86,7 @@ class LargeFile(road.PageUser):
         asked = time.monotonic()
         code = self.app.wait(10)
         elapsed = time.monotonic() - asked
+        print(f"\nthe process ended {elapsed:.2f} s after the close request, with {code}", file=sys.stderr)
         self.assertEqual(code, 0)
         self.assertLess(elapsed, 1.0, f"the process ended {elapsed:.2f} s after the close request")
 

@@ -195,6 +195,12 @@ class PageUser(unittest.TestCase):
         self.click(REMINDER_BUTTON)
         wait_until(lambda: not self.dialog_shown(), 5, "the dialog to close")
 
+    def close_terms(self):
+        """Scrolls the terms down to their button (wheel clicks) and presses it."""
+        xdotool("mousemove", 400, 300, "click", "--repeat", 20, "--delay", 30, 5)
+        time.sleep(0.5)
+        self.click(TERMS_BUTTON)
+
     def label_pixels(self, row_shown):
         x, y, width, height = LABEL_AREA
         y += ROW_SHIFT if row_shown else 0
@@ -231,9 +237,7 @@ class PageRoad(PageUser):
         self.click(TERMS_LINK)
         wait_until(lambda: pixel(TERMS_BOX_CORNER) == WHITE, 5, "the terms")
         screenshot("terms")
-        xdotool("mousemove", 400, 300, "click", "--repeat", 20, "--delay", 30, 5)
-        time.sleep(0.5)
-        self.click(TERMS_BUTTON)
+        self.close_terms()
         wait_until(lambda: not self.dialog_shown(), 5, "the terms to close")
         self.click(UPLOAD_BOX)
         self.assertEqual(self.reminder_message(), "請勾選免責聲明條款")
