@@ -1,9 +1,12 @@
 // Shows either the built fingerprint page or a bare page that runs only the
-// same digest calls, hands it one file as if the user had chosen it, and
-// prints, as one JSON line, the time from the choice to the filled
-// fingerprint box and the peak memory of the web engine's page process.
+// same digest calls, opens the page's open-file dialog as the user's click
+// would, and, once the caller has chosen a file in that dialog, prints as one
+// JSON line the time from the choice to the filled fingerprint box, the
+// longest stretch the page's thread was busy meanwhile, and the memory of the
+// web engine's processes.
 //
-// usage: mervolt_page_bench_host real|bare INPUT DIST_DIR CRYPTO_JS BARE_PAGE
+// usage: mervolt_page_bench_host real|bare DIST_DIR CRYPTO_JS BARE_PAGE
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,46 +34,53 @@ using mervolt::platform::SchemeResponse;
 
 constexpr const char* scheme = "mervoltbench";
 constexpr const char* origin = "mervoltbench://localhost";
+// The largest files take minutes to hash on a slow machine.
+constexpr auto longest_run = 30min;
 
-// Posts "ready" once the page has loaded and "done <ms> <box value> <read ms>"
-// when the page logs its fingerprint line, timed from the probe's change
-// event; <read ms> is when the file read completed, before the digest.
+// Posts "ready" once the page has loaded and settled, and, timed from the
+// input's change event, "done <ms> <longest busy ms> <box value>" when the
+// page logs its fingerprint line or "failed <ms> <longest busy ms> <text>"
+// when it logs an error. A 10 ms interval timer that fires late shows how
+// long the page's thread was busy without a break.
 constexpr const char* timing_script = R"js((() => {
   const post = (text) => window.webkit.messageHandlers.mervolt.postMessage(text);
-  const since = () => performance.now() - window.mervoltBenchStart;
-  const onload = Object.getOwnPropertyDescriptor(FileReader.prototype, 'onload');
-  Object.defineProperty(FileReader.prototype, 'onload', {
-    get() { return onload.get.call(this); },
-    set(handler) {
-      onload.set.call(this, function (event) {
-        window.mervoltBenchRead = since();
-        return handler.call(this, event);
-      });
-    },
-  });
+  let start = 0;
+  let longest = 0;
+  let probe = 0;
+  document.addEventListener('change', () => {
+    start = performance.now();
+    let last = start;
+    probe = setInterval(() => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last - 10);
+      last = now;
+    }, 10);
+  }, true);
+  const finish = (kind, value) => {
+    clearInterval(probe);
+    post(`${kind} ${performance.now() - start} ${longest} ${value}`);
+  };
   const log = console.log.bind(console);
   console.log = (...args) => {
-    if (args[0] === '文件的hash值') {
-      post('done ' + since() + ' ' + args[1] + ' ' + window.mervoltBenchRead);
-    }
+    if (args[0] === '文件的hash值') finish('done', args[1]);
     log(...args);
   };
-  window.addEventListener('load', () => setTimeout(() => post('ready'), 0));
+  const error = console.error.bind(console);
+  console.error = (...args) => {
+    finish('failed', args.join(' '));
+    error(...args);
+  };
+  window.addEventListener('load', () => setTimeout(() => post('ready'), 1000));
 })();)js";
 
-// The user's choice, without the dialog: the file becomes the input's
-// selection and the input reports a change. Like a user's, the choice comes a
-// while after the page has loaded, when the engine has settled.
-constexpr const char* choose_script = R"js((async () => {
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const blob = await (await fetch('/input.bin')).blob();
-  const transfer = new DataTransfer();
-  transfer.items.add(new File([blob], 'input.pdf'));
-  const input = document.getElementById('fileInput');
-  input.files = transfer.files;
-  window.mervoltBenchStart = performance.now();
-  input.dispatchEvent(new Event('change'));
-})();)js";
+// The user's clicks that open the open-file dialog: on the built page the
+// agreement box first, then the upload box; on the bare page its file input.
+// Scripts from the host count as a user gesture, so the dialog opens.
+constexpr const char* open_dialog_real = R"js(
+  document.getElementById('modeYes').click();
+  document.querySelector('.fileUpload').click();
+)js";
+constexpr const char* open_dialog_bare = "document.getElementById('fileInput').click();";
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -122,20 +132,15 @@ std::optional<long> child_memory_kib(const std::string& name, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s real|bare INPUT DIST_DIR CRYPTO_JS BARE_PAGE\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s real|bare DIST_DIR CRYPTO_JS BARE_PAGE\n", argv[0]);
     return 2;
   }
   const std::string page = argv[1];
-  const std::filesystem::path dist = argv[3];
-  const auto input = read_file(argv[2]);
-  if (!input) {
-    std::fprintf(stderr, "cannot read %s\n", argv[2]);
-    return 2;
-  }
+  const std::filesystem::path dist = argv[2];
   std::map<std::string, std::filesystem::path> files = {
-      {"/crypto-js.js", argv[4]},
-      {"/", page == "bare" ? std::filesystem::path(argv[5]) : dist / "index.html"}};
+      {"/crypto-js.js", argv[3]},
+      {"/", page == "bare" ? std::filesystem::path(argv[4]) : dist / "index.html"}};
   for (const char* name : {"assets/index-dzghX_2t.js", "assets/index-Dyit8re2.css", "vite.svg"}) {
     files[std::string("/") + name] = dist / name;
   }
@@ -164,16 +169,12 @@ int main(int argc, char** argv) {
   mervolt::platform::WebViewHandlers handlers;
   handlers.scheme_request = [&](SchemeRequest request) -> std::optional<SchemeResponse> {
     const auto path = request.url.substr(std::string_view(origin).size());
+    const auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    auto body = read_file(found->second);
+    if (!body) return std::nullopt;
     SchemeResponse response;
-    if (path == "/input.bin") {
-      response.body = *input;
-    } else if (const auto found = files.find(path); found != files.end()) {
-      auto body = read_file(found->second);
-      if (!body) return std::nullopt;
-      response.body = std::move(*body);
-    } else {
-      return std::nullopt;
-    }
+    response.body = std::move(*body);
     response.content_type = content_type_of(path == "/" ? "index.html" : path);
     response.headers = {{"content-type", response.content_type}, {"access-control-allow-origin", origin}};
     return response;
@@ -181,20 +182,26 @@ int main(int argc, char** argv) {
   handlers.message = [&](std::string text) {
     if (text == "ready") {
       ready_kib = child_memory_kib("WebKitWebProcess", "VmRSS:");
-      view->evaluate_script(choose_script);
+      view->evaluate_script(page == "bare" ? open_dialog_bare : open_dialog_real);
       return;
     }
-    if (!text.starts_with("done ")) return;
-    std::istringstream fields(text.substr(5));
+    std::istringstream fields(text);
+    std::string kind;
     double milliseconds = 0;
-    std::string fingerprint;
-    double read_milliseconds = 0;
-    fields >> milliseconds >> fingerprint >> read_milliseconds;
-    const auto peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
+    double longest_busy = 0;
+    fields >> kind >> milliseconds >> longest_busy;
+    if (kind != "done" && kind != "failed") return;
+    std::string value;
+    std::getline(fields >> std::ws, value);
+    std::replace(value.begin(), value.end(), '"', '\'');  // stays a JSON string
+    const auto web_peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
+    const auto network_peak = child_memory_kib("WebKitNetworkProcess", "VmHWM:");
     std::ostringstream json;
-    json << R"({"page":")" << page << R"(","bytes":)" << input->size() << R"(,"ms":)" << milliseconds
-         << R"(,"read_ms":)" << read_milliseconds << R"(,"fingerprint":")" << fingerprint << R"(","web_process_peak_kib":)" << peak.value_or(-1)
-         << R"(,"web_process_ready_kib":)" << ready_kib.value_or(-1) << "}";
+    json << R"({"page":")" << page << R"(","ms":)" << milliseconds << R"(,"longest_busy_ms":)" << longest_busy
+         << R"(,")" << (kind == "done" ? "fingerprint" : "error") << R"(":")" << value
+         << R"(","web_process_peak_kib":)" << web_peak.value_or(-1)
+         << R"(,"web_process_ready_kib":)" << ready_kib.value_or(-1)
+         << R"(,"network_process_peak_kib":)" << network_peak.value_or(-1) << "}";
     result = json.str();
     event_loop.quit(0);
   };
@@ -207,7 +214,8 @@ int main(int argc, char** argv) {
 
   std::atomic<bool> finished{false};
   std::thread guard([&] {
-    for (int tick = 0; tick < 1200 && !finished; ++tick) std::this_thread::sleep_for(100ms);
+    const auto end = std::chrono::steady_clock::now() + longest_run;
+    while (!finished && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
     if (!finished) event_loop.post([&] { event_loop.quit(3); });
   });
   const int code = event_loop.run();

@@ -2,6 +2,7 @@ import { mount } from '@vue/test-utils'
 import { nextTick } from 'vue'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import App from '../src/App.vue'
+import { SLICE_BYTES } from '../src/fingerprint.js'
 import TermsModal from '../src/components/TermsModal.vue'
 import ReminderModal from '../src/components/ReminderModal.vue'
 
@@ -15,24 +16,37 @@ const COPIED = '已複製'
 const AGREEMENT_REMINDER = '請勾選免責聲明條款'
 const TYPE_REMINDER = '暫不支持該文件類型'
 
-// A file reader whose reads complete only when a test says so.
+// A file reader whose reads complete only when a test says so; it reads the
+// slice it was given, or fewer bytes, as a file shrunk meanwhile would.
 class ControlledReader {
   static reads = []
-  readAsArrayBuffer(file) {
-    this.file = file
+  readAsArrayBuffer(blob) {
+    this.blob = blob
+    this.aborted = false
     ControlledReader.reads.push(this)
   }
-  complete(text) {
-    this.result = new TextEncoder().encode(text).buffer
-    this.onload?.({ target: this })
+  async complete({ bytesMissing = 0 } = {}) {
+    const bytes = await this.blob.arrayBuffer()
+    this.result = bytes.slice(0, bytes.byteLength - bytesMissing)
+    this.onload?.()
+  }
+  fail(name) {
+    this.error = new DOMException('the file is gone', name)
+    this.onerror?.()
+  }
+  abort() {
+    this.aborted = true
+    this.onabort?.()
   }
 }
 
 let wrapper
 let log
+let errorLog
 
 beforeEach(() => {
   log = vi.spyOn(console, 'log').mockImplementation(() => {})
+  errorLog = vi.spyOn(console, 'error').mockImplementation(() => {})
   ControlledReader.reads = []
   wrapper = mount(App, { attachTo: document.body })
 })
@@ -224,12 +238,18 @@ describe('choosing a file', () => {
   })
 })
 
-describe('reads that complete late', () => {
+describe('reads that are still running', () => {
   beforeEach(() => vi.stubGlobal('FileReader', ControlledReader))
+
+  const reads = () => ControlledReader.reads
+  // Lets the page run until it waits for the next read again.
+  const nextRead = (count) => vi.waitFor(() => expect(reads()).toHaveLength(count))
+  const twoSlices = (name) => new File([new Uint8Array(SLICE_BYTES + 1)], name)
 
   it('empties the box and resets the label as soon as a new file is accepted', async () => {
     await choose(new File(['abc'], 'first.pdf'))
-    ControlledReader.reads[0].complete('abc')
+    await reads()[0].complete()
+    await vi.waitFor(() => expect(hashBox().value).toBe(ABC_DIGEST))
     toClipboard.mockResolvedValue({})
     await copy()
     await choose(new File(['second'], 'second.pdf'))
@@ -239,16 +259,53 @@ describe('reads that complete late', () => {
   })
 
   it.each([
-    ['replaced, completing before the new read', ['first', 'second'], [0, 1], ABC_DIGEST],
-    ['replaced, completing after the new read', ['first', 'second'], [1, 0], ABC_DIGEST],
-    ['removed', ['first'], [0], ''],
-  ])('a read whose file was %s writes nothing', async (_, names, completionOrder, expectedBox) => {
-    await choose(new File(['x'], `${names[0]}.pdf`))
-    if (names.length > 1) await choose(new File(['abc'], `${names[1]}.pdf`))
-    else await remove()
-    for (const index of completionOrder) ControlledReader.reads[index].complete(index === 0 ? 'stale' : 'abc')
+    ['another file is accepted', () => choose(new File(['abc'], 'second.pdf')), ABC_DIGEST],
+    ['the file is removed', remove, ''],
+  ])('stops at once when %s: the running read is aborted and no further slice is read', async (_, change, expectedBox) => {
+    await choose(twoSlices('first.zip'))
+    await reads()[0].complete()
+    await nextRead(2)
+    await change()
+    expect(reads()[1].aborted).toBe(true)
+    // A load that comes all the same is ignored too.
+    await reads()[1].complete()
+    if (expectedBox) await reads()[2].complete()
+    await vi.waitFor(() => expect(hashBox().value).toBe(expectedBox))
+    await new Promise((resolve) => setTimeout(resolve, 100))
+    expect(reads()).toHaveLength(expectedBox ? 3 : 2)
     expect(hashBox().value).toBe(expectedBox)
     expect(logLines('文件的hash值')).toEqual(expectedBox ? [['文件的hash值', expectedBox]] : [])
+    expect(errorLog).not.toHaveBeenCalled()
+  })
+
+  it('lets the accepted file finish when a rejected file is chosen meanwhile', async () => {
+    await choose(new File(['abc'], 'kept.7z'))
+    await choose(new File(['x'], 'notes.tar'))
+    expect(reminderText()).toBe(TYPE_REMINDER)
+    expect(reads()[0].aborted).toBe(false)
+    await reads()[0].complete()
+    await vi.waitFor(() => expect(hashBox().value).toBe(ABC_DIGEST))
+    expect(rowNames()).toEqual(['kept.7z'])
+    expect(log.mock.calls).toEqual([
+      ['获取选中的文件类型', '.7z'],
+      ['获取选中的文件类型', '.tar'],
+      ['文件的hash值', ABC_DIGEST],
+    ])
+  })
+
+  it.each([
+    ['ends early (shrunk after it was chosen)', (read) => read.complete({ bytesMissing: 1 }), /^ShortReadError: read 2 of 3 bytes at offset 0$/],
+    ['fails (moved after it was chosen)', (read) => read.fail('NotFoundError'), /^NotFoundError: /],
+  ])('writes no fingerprint and says why on the console when the read %s', async (_, endRead, reason) => {
+    await choose(new File(['abc'], 'moved.pdf'))
+    await endRead(reads()[0])
+    await vi.waitFor(() => expect(errorLog).toHaveBeenCalledTimes(1))
+    const [label, name, text] = errorLog.mock.calls[0]
+    expect([label, name]).toEqual(['文件未能讀完，不生成hash值', 'moved.pdf'])
+    expect(text).toMatch(reason)
+    expect(hashBox().value).toBe('')
+    expect(rowNames()).toEqual(['moved.pdf'])
+    expect(logLines('文件的hash值')).toEqual([])
   })
 
   it('leaves the box empty when a read never completes', async () => {

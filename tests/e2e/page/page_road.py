@@ -6,6 +6,8 @@ origin. Page state is read the way a user would: by looking (pixels and
 screenshots) and by selecting and copying text to the X clipboard.
 
 usage: page_road.py MERVOLT_BINARY SHOTS_DIR
+
+Other scripts of this folder drive the program with the same hands (PageUser).
 """
 import hashlib
 import os
@@ -29,6 +31,7 @@ AGREEMENT_BOX = (278, 382)
 TERMS_LINK = (465, 382)
 OUTSIDE_CARD = (40, 560)
 TERMS_BOX_CORNER = (170, 70)
+TERMS_BUTTON = (530, 497)
 REMINDER_BOX_CORNER = (262, 112)
 REMINDER_MESSAGE = (340, 187)
 REMINDER_BUTTON = (480, 265)
@@ -102,8 +105,8 @@ def below_row(point, row_shown):
     return (point[0], point[1] + (ROW_SHIFT if row_shown else 0))
 
 
-class PageRoad(unittest.TestCase):
-    """One run of the program, walked through in order like a user would."""
+class PageUser(unittest.TestCase):
+    """One run of the program and the user's hands on it."""
 
     @classmethod
     def setUpClass(cls):
@@ -192,6 +195,12 @@ class PageRoad(unittest.TestCase):
         self.click(REMINDER_BUTTON)
         wait_until(lambda: not self.dialog_shown(), 5, "the dialog to close")
 
+    def close_terms(self):
+        """Scrolls the terms down to their button (wheel clicks) and presses it."""
+        xdotool("mousemove", 400, 300, "click", "--repeat", 20, "--delay", 30, 5)
+        time.sleep(0.5)
+        self.click(TERMS_BUTTON)
+
     def label_pixels(self, row_shown):
         x, y, width, height = LABEL_AREA
         y += ROW_SHIFT if row_shown else 0
@@ -203,6 +212,10 @@ class PageRoad(unittest.TestCase):
 
     def fingerprint_box(self, row_shown=True):
         return self.copy_text_at(below_row(HASH_BOX, row_shown), select_all=True)
+
+
+class PageRoad(PageUser):
+    """One run of the program, walked through in order like a user would."""
 
     # -- the road ----------------------------------------------------------
 
@@ -224,9 +237,7 @@ class PageRoad(unittest.TestCase):
         self.click(TERMS_LINK)
         wait_until(lambda: pixel(TERMS_BOX_CORNER) == WHITE, 5, "the terms")
         screenshot("terms")
-        xdotool("mousemove", 400, 300, "click", "--repeat", 20, "--delay", 30, 5)
-        time.sleep(0.5)
-        self.click((530, 497))
+        self.close_terms()
         wait_until(lambda: not self.dialog_shown(), 5, "the terms to close")
         self.click(UPLOAD_BOX)
         self.assertEqual(self.reminder_message(), "請勾選免責聲明條款")
