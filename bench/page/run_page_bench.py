@@ -19,6 +19,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e", "page"))
+import page_road  # noqa: E402  (the end-to-end tests' hands on the open-file dialog)
+
 DIALOG_TITLE = "^Select File$"
 GENERATE_CHUNK = 64 << 20
 
@@ -44,18 +47,11 @@ def dialog_open():
 
 
 def choose_in_dialog(dialog, path):
-    """Types the path into the open-file dialog's location field, as a user would."""
+    """Types the path into the open-file dialog, as the end-to-end tests' user does."""
     time.sleep(0.5)
-    xdotool("windowmove", dialog, 0, 0)
-    xdotool("windowsize", dialog, 900, 700)
-    xdotool("windowfocus", "--sync", dialog)
-    time.sleep(0.3)
-    xdotool("key", "ctrl+l")
-    time.sleep(0.3)
-    xdotool("type", "--delay", 10, path)
+    page_road.type_path_in_dialog(dialog, path)
     # A busy machine may still be completing the typed path when Return comes.
     for _ in range(5):
-        time.sleep(0.5)
         xdotool("key", "Return")
         end = time.monotonic() + 3
         while dialog_open() and time.monotonic() < end:

@@ -32,7 +32,7 @@ const waitingTurns = []
 window.addEventListener('message', (event) => {
   if (event.data !== turnMessage) return // the page has no frames that could send it too
   event.stopImmediatePropagation()
-  waitingTurns.shift()()
+  waitingTurns.shift()?.()
 })
 
 function nextTask() {

@@ -7,7 +7,7 @@ screenshots) and by selecting and copying text to the X clipboard.
 
 usage: page_road.py MERVOLT_BINARY SHOTS_DIR
 
-Other scripts of this folder drive the program with the same hands (PageUser).
+Other scripts drive the program with the same hands (PageUser, type_path_in_dialog).
 """
 import hashlib
 import os
@@ -101,6 +101,18 @@ def set_clipboard(text):
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, check=True)
 
 
+def type_path_in_dialog(dialog, path):
+    """Puts the open-file dialog where it fits the screen and types a path into its location field."""
+    xdotool("windowmove", dialog, 0, 0)
+    xdotool("windowsize", dialog, 900, 700)
+    xdotool("windowfocus", "--sync", dialog)
+    time.sleep(0.3)
+    xdotool("key", "ctrl+l")
+    time.sleep(0.3)
+    xdotool("type", "--delay", 20, path)
+    time.sleep(0.3)
+
+
 def below_row(point, row_shown):
     return (point[0], point[1] + (ROW_SHIFT if row_shown else 0))
 
@@ -170,15 +182,7 @@ class PageUser(unittest.TestCase):
         dialogs = wait_until(lambda: xdotool_search("^Select File$"), 10, "the open-file dialog")
         time.sleep(1.0)
         self.assertEqual(len(xdotool_search("^Select File$")), 1, "one click, one dialog")
-        dialog = dialogs[0]
-        xdotool("windowmove", dialog, 0, 0)
-        xdotool("windowsize", dialog, 900, 700)
-        xdotool("windowfocus", "--sync", dialog)
-        time.sleep(0.3)
-        xdotool("key", "ctrl+l")
-        time.sleep(0.3)
-        xdotool("type", "--delay", 20, path)
-        time.sleep(0.3)
+        type_path_in_dialog(dialogs[0], path)
         xdotool("key", "Return")
         wait_until(lambda: not xdotool_search("^Select File$"), 10, "the dialog to close")
         time.sleep(0.5)
