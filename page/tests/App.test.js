@@ -294,18 +294,17 @@ describe('reads that are still running', () => {
   })
 
   it.each([
-    ['ends early (shrunk after it was chosen)', (read) => read.complete({ bytesMissing: 1 }), /^ShortReadError: read 2 of 3 bytes at offset 0$/],
-    ['fails (moved after it was chosen)', (read) => read.fail('NotFoundError'), /^NotFoundError: /],
-  ])('writes no fingerprint and says why on the console when the read %s', async (_, endRead, reason) => {
+    ['ends early (shrunk after it was chosen)', (read) => read.complete({ bytesMissing: 1 })],
+    ['fails (moved after it was chosen)', (read) => read.fail('NotFoundError')],
+  ])('writes no fingerprint and no console line when the read %s', async (_, endRead) => {
     await choose(new File(['abc'], 'moved.pdf'))
     await endRead(reads()[0])
-    await vi.waitFor(() => expect(errorLog).toHaveBeenCalledTimes(1))
-    const [label, name, text] = errorLog.mock.calls[0]
-    expect([label, name]).toEqual(['文件未能讀完，不生成hash值', 'moved.pdf'])
-    expect(text).toMatch(reason)
+    await new Promise((resolve) => setTimeout(resolve, 100))
     expect(hashBox().value).toBe('')
     expect(rowNames()).toEqual(['moved.pdf'])
-    expect(logLines('文件的hash值')).toEqual([])
+    expect(copyLabel()).toBe(COPY)
+    expect(log.mock.calls).toEqual([['获取选中的文件类型', '.pdf']])
+    expect(errorLog).not.toHaveBeenCalled()
   })
 
   it('leaves the box empty when a read never completes', async () => {
