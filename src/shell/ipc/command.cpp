@@ -11,6 +11,9 @@ CommandHandler::CommandHandler()
       }) {}
 
 void respond(CommandResolver resolver, CommandReply reply) {
+  if (resolver.replied) {
+    resolver.replied->store(true);
+  }
   if (!resolver.window) {
     return;
   }

@@ -3,6 +3,7 @@
 // window's reply sender.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,11 @@ struct CommandResolver {
   WindowHandle window;
   std::uint32_t success_id = 0;
   std::uint32_t error_id = 0;
+  // Shared by the copies of one command's resolver and set by its first reply,
+  // so the channel can tell whether a command that threw has been answered.
+  std::shared_ptr<std::atomic<bool>> replied = std::make_shared<std::atomic<bool>>(false);
+
+  bool has_replied() const { return replied && replied->load(); }
 };
 
 struct Command {

@@ -125,10 +125,11 @@ void module_command(Command command, const std::string& module) {
   });
 }
 
-void route_command(const WindowHandle& window, const Origin& origin, ParsedMessage message) {
+void route_command(const WindowHandle& window, const Origin& origin, ParsedMessage message,
+                   CommandResolver resolver) {
   Command command{CommandMessage{window, std::make_shared<StateStore>(), std::move(message.command),
                                  std::move(message.payload)},
-                  CommandResolver{window, message.success_id, message.error_id}};
+                  std::move(resolver)};
   const bool remote = !origin.local;
   if (remote && !origin.scope) {
     reject(std::move(command.resolver), origin.refusal);
@@ -167,12 +168,18 @@ Result<void> dispatch_command(const WindowHandle& window, ParsedMessage message)
     return page_loaded(window, message.payload);
   }
   const CommandResolver answer{window, message.success_id, message.error_id};
+  const std::string name = message.command;
   try {
-    route_command(window, origin, std::move(message));
+    route_command(window, origin, std::move(message), answer);
   } catch (const std::exception& failure) {
-    // A command that throws is answered with the exception's text; a fatal
-    // stop is no std::exception and goes on to the web view's boundary.
-    reject(answer, failure.what());
+    // A command that throws before its reply is answered with the exception's
+    // text; one that has replied keeps that one reply. A fatal stop is no
+    // std::exception and goes on to the web view's boundary.
+    if (answer.has_replied()) {
+      write_stderr("command " + Json(name).dump() + " threw after its reply: " + failure.what() + "\n");
+    } else {
+      reject(answer, failure.what());
+    }
   }
   return {};
 }

@@ -52,6 +52,8 @@ TEST(HostileMessages, ModuleRequestsThatCannotRunGetTheirErrorReply) {
                          link_pattern})})},
       {"a handler that throws", R"("cmd":"throw",)" + key_members(),
        Json::array({Json::array({"error", "the probe handler threw"})})},
+      {"a handler that replies, then throws", R"("cmd":"reply-then-throw",)" + key_members(),
+       Json::array({Json::array({"ok", "replied"})})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reply_to(c.members), c.calls) << c.label;
@@ -95,12 +97,16 @@ TEST(HostileMessages, ReadingErrorsReachTheConsole) {
 }  // namespace mervolt::e2e
 
 int main(int argc, char** argv) {
-  // The program's handler, with one command of the probe's own that throws.
+  // The program's handler, with two commands of the probe's own that throw.
   return mervolt::e2e::run_tests(argc, argv, [](mervolt::shell::Builder& builder) {
     builder.set_command_handler(mervolt::shell::ipc::CommandHandler(
         [program = builder.command_handler](mervolt::shell::ipc::Command command) {
           if (command.message.name == "throw") {
             throw std::runtime_error("the probe handler threw");
+          }
+          if (command.message.name == "reply-then-throw") {
+            mervolt::shell::ipc::respond(std::move(command.resolver), mervolt::e2e::Json("replied"));
+            throw std::runtime_error("the probe handler threw after its reply");
           }
           program(std::move(command));
         }));

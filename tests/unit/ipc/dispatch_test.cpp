@@ -273,6 +273,22 @@ TEST(Faults, AnExceptionWhileACommandRunsBecomesItsErrorReply) {
   EXPECT_EQ(channel.replies(1).size(), 1u) << "the channel answers after the faults";
 }
 
+// The reply stands; what the handler throws afterwards is only a diagnostic.
+TEST(Faults, AnExceptionAfterTheReplyIsNoSecondReply) {
+  FakeChannel channel(CommandHandler([](Command command) {
+    respond(std::move(command.resolver), nlohmann::ordered_json("answered"));
+    throw std::runtime_error("broke after answering");
+  }));
+  ::testing::internal::CaptureStderr();
+  receive_message(channel.window(), message_text("greet", R"("name":"x")"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "command \"greet\" threw after its reply: broke after answering\n");
+  const auto replies = channel.replies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(replies[0].reply.success);
+  EXPECT_EQ(replies[0].reply.value, "answered");
+}
+
 TEST(Faults, AnExceptionLeavingAModuleTaskTakesTheFatalPath) {
   EXPECT_DEATH(
       {

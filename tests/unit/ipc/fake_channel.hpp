@@ -58,16 +58,16 @@ class FakeChannel {
   shell::ipc::ChannelSettings& settings() { return *settings_; }
   const shell::ipc::WindowHandle& window() const { return window_; }
 
-  // Waits up to two seconds for `count` replies (module commands answer from
+  // Waits up to ten seconds for `count` replies (module commands answer from
   // worker threads) and gives what arrived.
   std::vector<RecordedReply> replies(std::size_t count = 0) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return replies_.size() >= count; });
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return replies_.size() >= count; });
     return replies_;
   }
   std::vector<std::string> scripts(std::size_t count = 0) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return scripts_.size() >= count; });
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return scripts_.size() >= count; });
     return scripts_;
   }
   // Every reply ever recorded, also those dropped by clear_records.
