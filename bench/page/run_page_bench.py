@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e", "page"))
 import page_road  # noqa: E402  (the end-to-end tests' hands on the open-file dialog)
+from x_windows import visible_windows, wait_for_window  # noqa: E402  (on the path page_road sets)
 
 DIALOG_TITLE = "^Select File$"
 GENERATE_CHUNK = 64 << 20
@@ -30,20 +31,8 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
 
 
-def wait_for_dialog(host, timeout=60):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if host.poll() is not None:
-            raise RuntimeError(f"the host ended before its dialog opened (exit {host.returncode})")
-        windows = dialog_open()
-        if windows:
-            return windows[0]
-        time.sleep(0.1)
-    raise RuntimeError("no open-file dialog")
-
-
 def dialog_open():
-    return xdotool("search", "--onlyvisible", "--name", DIALOG_TITLE).split()
+    return visible_windows(DIALOG_TITLE)
 
 
 def choose_in_dialog(dialog, path):
@@ -67,7 +56,7 @@ def run_host(args, page, input_path, home):
     host = subprocess.Popen([args.host, page, args.dist, args.crypto_js, args.bare_page],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
     try:
-        choose_in_dialog(wait_for_dialog(host), input_path)
+        choose_in_dialog(wait_for_window(DIALOG_TITLE, 60, while_running=host), input_path)
         out, _ = host.communicate(timeout=1900)
     finally:
         if host.poll() is None:

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time of the real binary: from exec to its window being mapped
-# (xdotool search --onlyvisible, polled). Prints every run and the median,
+# (a visible window by that name, polled). Prints every run and the median,
 # under its own Xvfb.
 # Usage: startup.sh [MERVOLT] [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/../../tests/e2e/harness/x_windows.sh"
 mervolt=${1:-$(dirname "$0")/../../build/mervolt}
 runs=${2:-15}
 
@@ -21,7 +22,7 @@ for run in $(seq 1 "$runs"); do
   "$mervolt" 2>/dev/null &
   pid=$!
   # Polled every 10 ms: xdotool's own --sync waits half a second between tries.
-  until xdotool search --onlyvisible --name '^Mervolt$' >/dev/null 2>&1; do
+  until [ -n "$(x_visible_windows '^Mervolt$')" ]; do
     kill -0 "$pid" 2>/dev/null || { echo "mervolt ended before its window was mapped"; exit 1; }
     sleep 0.01
   done

@@ -3,8 +3,30 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 namespace mervolt::harness {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The ids of a completed walk, or nothing when the walk failed: a failed walk
+// prints Xlib's error report beside (or instead of) the ids.
+std::optional<std::vector<std::string>> completed_walk(const std::string& output) {
+  std::vector<std::string> ids;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos) {
+      return std::nullopt;
+    }
+    ids.push_back(line);
+  }
+  return ids;
+}
+
+}  // namespace
 
 std::string command_output(const std::string& command) {
   std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
@@ -22,8 +44,32 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-std::string mervolt_window_id() {
-  return command_output("xdotool search --onlyvisible --name '^Mervolt$' 2>/dev/null | head -1");
+std::vector<std::string> visible_windows(const std::string& pattern, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  const std::string command = "xdotool search --onlyvisible --name '" + pattern + "' 2>&1";
+  while (true) {
+    if (auto ids = completed_walk(command_output(command))) {
+      return *ids;
+    }
+    if (std::chrono::steady_clock::now() >= end) {
+      return {};
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::string mervolt_window_id(std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto windows = visible_windows("^Mervolt$");
+    if (!windows.empty()) {
+      return windows.front();
+    }
+    if (std::chrono::steady_clock::now() >= end) {
+      return {};
+    }
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 }  // namespace mervolt::harness

@@ -1,7 +1,9 @@
 // The X tools from test code: a command's output, and the application's window.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace mervolt::harness {
 
@@ -9,7 +11,15 @@ namespace mervolt::harness {
 // trailing line feeds.
 std::string command_output(const std::string& command);
 
-// The id of the visible window titled "Mervolt" (xdotool), empty if none.
-std::string mervolt_window_id();
+// Ids of the visible windows whose name matches `pattern` (xdotool), from a
+// walk that completed: xdotool's walk fails when a window goes away in its
+// middle, and a failed walk is repeated for up to `deadline`. Empty when none
+// matches, or when every walk until the deadline failed.
+std::vector<std::string> visible_windows(const std::string& pattern,
+                                         std::chrono::seconds deadline = std::chrono::seconds(30));
+
+// The id of the visible window titled "Mervolt", waited for up to `timeout`;
+// empty if none appeared.
+std::string mervolt_window_id(std::chrono::seconds timeout = std::chrono::seconds(30));
 
 }  // namespace mervolt::harness

@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from x_windows import visible_windows, wait_for_window  # noqa: E402
+
 BINARY = ""
 SHOTS = ""
 
@@ -131,9 +134,9 @@ class PageUser(unittest.TestCase):
         os.makedirs(cls.files)
         cls.log = open(os.path.join(cls.home, "mervolt.log"), "w")
         cls.app = subprocess.Popen([BINARY], env=env, stdout=cls.log, stderr=subprocess.STDOUT)
-        cls.window = wait_until(lambda: xdotool_search("^Mervolt$"), 20, "the main window")[0]
+        cls.window = wait_for_window("^Mervolt$", 60, while_running=cls.app)
         # The page is there once the card's grey shows.
-        wait_until(lambda: pixel((230, 80)) == CARD_GREY, 20, "the page")
+        wait_until(lambda: pixel((230, 80)) == CARD_GREY, 60, "the page")
         # The pointer enters the window before the first click, as a user's would.
         xdotool("mousemove", *OUTSIDE_CARD)
         time.sleep(1.0)
@@ -179,12 +182,12 @@ class PageUser(unittest.TestCase):
     def choose_in_dialog(self, path):
         """Clicks the upload box, expects one open-file dialog and types the path into it."""
         self.click(UPLOAD_BOX)
-        dialogs = wait_until(lambda: xdotool_search("^Select File$"), 10, "the open-file dialog")
+        dialog = wait_for_window("^Select File$", 30)
         time.sleep(1.0)
-        self.assertEqual(len(xdotool_search("^Select File$")), 1, "one click, one dialog")
-        type_path_in_dialog(dialogs[0], path)
+        self.assertEqual(len(visible_windows("^Select File$")), 1, "one click, one dialog")
+        type_path_in_dialog(dialog, path)
         xdotool("key", "Return")
-        wait_until(lambda: not xdotool_search("^Select File$"), 10, "the dialog to close")
+        wait_until(lambda: not visible_windows("^Select File$"), 30, "the dialog to close")
         time.sleep(0.5)
 
     def dialog_shown(self):
@@ -231,7 +234,7 @@ class PageRoad(PageUser):
         # Without agreement the upload box only reminds.
         self.click(UPLOAD_BOX)
         self.assertEqual(self.reminder_message(), "請勾選免責聲明條款")
-        self.assertEqual(xdotool_search("^Select File$"), [])
+        self.assertEqual(visible_windows("^Select File$"), [])
         screenshot("reminder")
         self.click(OUTSIDE_CARD)  # the overlay does not close it
         self.assertTrue(self.dialog_shown())
@@ -293,12 +296,6 @@ def same_picture(a, b):
     """Equal but for the faint shading differences of anti-aliased text."""
     return all(max(abs(p - q) for p, q in zip(pa, pb)) <= 16
                for row_a, row_b in zip(a, b) for pa, pb in zip(row_a, row_b))
-
-
-def xdotool_search(pattern):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                            capture_output=True, text=True)
-    return result.stdout.split()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 # size at other scale factors (logical 800 by 600 times the factor).
 # Usage: window_test.sh MERVOLT SEND_CLOSE_REQUEST   (run inside xvfb-run)
 set -uo pipefail
+source "$(dirname "$0")/../harness/x_windows.sh"
 mervolt=$1
 send_close=$2
 failures=0
@@ -24,7 +25,7 @@ export XDG_DATA_HOME=$workdir/data XDG_CACHE_HOME=$workdir/cache
 
 "$mervolt" 2>"$workdir/stderr" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mervolt$' | head -1)
+window=$(x_wait_for_window '^Mervolt$' 60)
 if [ -z "$window" ]; then
   echo "FAILED: no window titled Mervolt appeared"
   kill "$pid" 2>/dev/null
@@ -37,8 +38,11 @@ check "client width" 800 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
 check "client height" 600 "$(awk '/Height:/ {print $2}' <<<"$geometry")"
 check "title" "Mervolt" "$(xdotool getwindowname "$window")"
 check "icon" "Icon (32 x 32):" "$(xprop -id "$window" _NET_WM_ICON | sed -n 's/^.*\(Icon ([0-9]* x [0-9]*):\).*$/\1/p' | head -1)"
-# The page has had time to load; the profile folders are the bundle's.
-sleep 2
+# The profile folders are the bundle's; the engine makes them while the page loads.
+for _ in $(seq 1 300); do
+  [ -d "$workdir/data/com.Velquor.prod" ] && break
+  sleep 0.1
+done
 check "profile data folder" yes "$([ -d "$workdir/data/com.Velquor.prod" ] && echo yes || echo no)"
 
 "$send_close" "$window"
@@ -61,7 +65,7 @@ for case in "2|1600x1200" "3|2400x1800"; do
   IFS='|' read -r scale expected <<<"$case"
   GDK_SCALE=$scale "$mervolt" 2>/dev/null &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mervolt$' | head -1)
+  window=$(x_wait_for_window '^Mervolt$' 60)
   size="no window"
   if [ -n "$window" ]; then
     size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
