@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -160,16 +163,31 @@ class RunningPage final : public Page {
 // The one run of this process, for page().
 RunningPage* current_page = nullptr;
 
-// Private profile folders, so that test runs leave the user's alone.
-void use_private_folders() {
-  char folder_template[] = "/tmp/mervolt-harness-XXXXXX";
-  const char* folder = mkdtemp(folder_template);
-  if (folder == nullptr) {
-    return;
+// Private profile folders, so that test runs leave the user's alone; removed
+// again when the process exits normally.
+class PrivateFolders {
+ public:
+  PrivateFolders() {
+    char folder_template[] = "/tmp/mervolt-harness-XXXXXX";
+    if (mkdtemp(folder_template) == nullptr) {
+      return;
+    }
+    root_ = folder_template;
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
   }
-  setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
-}
+  ~PrivateFolders() {
+    if (!root_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(root_, ignored);
+    }
+  }
+  PrivateFolders(const PrivateFolders&) = delete;
+  PrivateFolders& operator=(const PrivateFolders&) = delete;
+
+ private:
+  std::string root_;
+};
 
 // What the start routine's plain entry function needs: one run per process.
 struct Run {
@@ -207,7 +225,8 @@ void harness_entry() {
 Page& page() { return *current_page; }
 
 void run_with_page(std::function<int(Page&)> body, RunOptions options) {
-  use_private_folders();
+  // Made first, so it goes last: after the application and its web view.
+  static PrivateFolders folders;
   static std::unique_ptr<StderrTee> tee = options.capture_stderr ? std::make_unique<StderrTee>() : nullptr;
   static RunningPage running(tee.get());
   static Run run{std::move(body), std::move(options)};
