@@ -99,34 +99,75 @@ std::string content_type_of(const std::string& path) {
   return found == types.end() ? "application/octet-stream" : found->second;
 }
 
-// A memory figure ("VmHWM:" the peak, "VmRSS:" the current resident size), in
-// KiB, of this process's child whose name starts with `name` (the kernel keeps
-// 15 characters of it).
-std::optional<long> child_memory_kib(const std::string& name, const std::string& figure) {
+// The process id of this process's child whose name starts with `name` (the
+// kernel keeps 15 characters of it).
+std::optional<std::string> child_pid(const std::string& name) {
   const auto self = std::to_string(getpid());
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream status(entry.path() / "status");
     std::string line;
     std::string process_name;
     std::string parent;
-    std::optional<long> peak;
     while (std::getline(status, line)) {
       std::istringstream fields(line);
       std::string key;
       fields >> key;
       if (key == "Name:") fields >> process_name;
       if (key == "PPid:") fields >> parent;
-      if (key == figure) {
-        long kib = 0;
-        fields >> kib;
-        peak = kib;
-      }
     }
-    if (parent == self && process_name.starts_with(name.substr(0, 15)) && peak) {
-      return peak;
+    if (parent == self && process_name.starts_with(name.substr(0, 15))) {
+      return entry.path().filename().string();
     }
   }
   return std::nullopt;
+}
+
+// A memory figure ("VmHWM:" the peak, "VmRSS:" the current resident size), in
+// KiB, of the child process named `name`.
+std::optional<long> child_memory_kib(const std::string& name, const std::string& figure) {
+  const auto pid = child_pid(name);
+  if (!pid) return std::nullopt;
+  std::ifstream status("/proc/" + *pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    long kib = 0;
+    if (fields >> key >> kib && key == figure) return kib;
+  }
+  return std::nullopt;
+}
+
+// The processor time, user and system, in milliseconds, that a process or
+// thread has used so far, read from its stat file.
+std::optional<long> cpu_ms(const std::filesystem::path& stat_file) {
+  std::ifstream stat(stat_file);
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto after_name = text.rfind(')');  // the name may hold spaces
+  if (after_name == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(after_name + 2));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; i++) {  // state (3) .. cmajflt (13)
+  }
+  long user_ticks = 0;
+  long system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) return std::nullopt;
+  return (user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The processor time of the web process, all its threads and its main thread
+// (the page's) alone: with the wall time they tell waiting from working, and
+// the page's work from the engine's helpers (collector, compilers, loaders).
+struct CpuTimes {
+  long process_ms = -1;
+  long main_thread_ms = -1;
+};
+
+CpuTimes web_process_cpu() {
+  const auto pid = child_pid("WebKitWebProcess");
+  if (!pid) return {};
+  const std::filesystem::path proc = "/proc/" + *pid;
+  return {cpu_ms(proc / "stat").value_or(-1), cpu_ms(proc / "task" / *pid / "stat").value_or(-1)};
 }
 
 }  // namespace
@@ -162,6 +203,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<mervolt::platform::WebView> view;
   std::string result;
   std::optional<long> ready_kib;
+  CpuTimes ready_cpu;
   mervolt::platform::WebViewOptions options;
   options.scheme = scheme;
   options.navigate_to = std::string(origin) + "/";
@@ -182,6 +224,7 @@ int main(int argc, char** argv) {
   handlers.message = [&](std::string text) {
     if (text == "ready") {
       ready_kib = child_memory_kib("WebKitWebProcess", "VmRSS:");
+      ready_cpu = web_process_cpu();
       view->evaluate_script(page == "bare" ? open_dialog_bare : open_dialog_real);
       return;
     }
@@ -196,12 +239,15 @@ int main(int argc, char** argv) {
     std::replace(value.begin(), value.end(), '"', '\'');  // stays a JSON string
     const auto web_peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
     const auto network_peak = child_memory_kib("WebKitNetworkProcess", "VmHWM:");
+    const auto cpu = web_process_cpu();
     std::ostringstream json;
     json << R"({"page":")" << page << R"(","ms":)" << milliseconds << R"(,"longest_busy_ms":)" << longest_busy
          << R"(,")" << (kind == "done" ? "fingerprint" : "error") << R"(":")" << value
          << R"(","web_process_peak_kib":)" << web_peak.value_or(-1)
          << R"(,"web_process_ready_kib":)" << ready_kib.value_or(-1)
-         << R"(,"network_process_peak_kib":)" << network_peak.value_or(-1) << "}";
+         << R"(,"network_process_peak_kib":)" << network_peak.value_or(-1) << R"(,"web_process_cpu_ms":)"
+         << cpu.process_ms - ready_cpu.process_ms << R"(,"web_main_thread_cpu_ms":)"
+         << cpu.main_thread_ms - ready_cpu.main_thread_ms << "}";
     result = json.str();
     event_loop.quit(0);
   };
