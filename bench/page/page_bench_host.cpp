@@ -1,11 +1,14 @@
-// Shows either the built fingerprint page or a bare page that runs only the
-// same digest calls, opens the page's open-file dialog as the user's click
+// Shows the built fingerprint page or one of the bench's own pages (bare: the
+// same reads and digest calls alone; memory: the same digest calls over bytes
+// already in memory), opens the page's open-file dialog as the user's click
 // would, and, once the caller has chosen a file in that dialog, prints as one
 // JSON line the time from the choice to the filled fingerprint box, the
 // longest stretch the page's thread was busy meanwhile, and the memory of the
 // web engine's processes.
 //
-// usage: mervolt_page_bench_host real|bare DIST_DIR CRYPTO_JS BARE_PAGE
+// usage: mervolt_page_bench_host real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES
+//   BENCH_PAGES: the folder of bare_page.html, memory_page.html and crypto_js_module.js
+//   PAGE_SOURCES: the page's src/ folder, whose modules the memory page imports
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -74,13 +77,13 @@ constexpr const char* timing_script = R"js((() => {
 })();)js";
 
 // The user's clicks that open the open-file dialog: on the built page the
-// agreement box first, then the upload box; on the bare page its file input.
+// agreement box first, then the upload box; on the bench's pages their file input.
 // Scripts from the host count as a user gesture, so the dialog opens.
 constexpr const char* open_dialog_real = R"js(
   document.getElementById('modeYes').click();
   document.querySelector('.fileUpload').click();
 )js";
-constexpr const char* open_dialog_bare = "document.getElementById('fileInput').click();";
+constexpr const char* open_dialog_bench = "document.getElementById('fileInput').click();";
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -173,15 +176,20 @@ CpuTimes web_process_cpu() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s real|bare DIST_DIR CRYPTO_JS BARE_PAGE\n", argv[0]);
+  const std::string page = argc == 6 ? argv[1] : "";
+  if (page != "real" && page != "bare" && page != "memory") {
+    std::fprintf(stderr, "usage: %s real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES\n", argv[0]);
     return 2;
   }
-  const std::string page = argv[1];
   const std::filesystem::path dist = argv[2];
+  const std::filesystem::path bench_pages = argv[4];
+  const std::filesystem::path page_sources = argv[5];
   std::map<std::string, std::filesystem::path> files = {
       {"/crypto-js.js", argv[3]},
-      {"/", page == "bare" ? std::filesystem::path(argv[4]) : dist / "index.html"}};
+      {"/crypto-js-module.js", bench_pages / "crypto_js_module.js"},
+      {"/page-src/fingerprint.js", page_sources / "fingerprint.js"},
+      {"/page-src/hashPieces.js", page_sources / "hashPieces.js"},
+      {"/", page == "real" ? dist / "index.html" : bench_pages / (page + "_page.html")}};
   for (const char* name : {"assets/index-dzghX_2t.js", "assets/index-Dyit8re2.css", "vite.svg"}) {
     files[std::string("/") + name] = dist / name;
   }
@@ -225,7 +233,7 @@ int main(int argc, char** argv) {
     if (text == "ready") {
       ready_kib = child_memory_kib("WebKitWebProcess", "VmRSS:");
       ready_cpu = web_process_cpu();
-      view->evaluate_script(page == "bare" ? open_dialog_bare : open_dialog_real);
+      view->evaluate_script(page == "real" ? open_dialog_real : open_dialog_bench);
       return;
     }
     std::istringstream fields(text);
