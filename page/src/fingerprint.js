@@ -11,6 +11,13 @@ export const SLICE_BYTES = 4 * 1024 * 1024
 // request), in milliseconds: well under what a user notices as a stall.
 const TURN_MS = 30
 
+// The thread's rest after each slice, in milliseconds. The engine runs its
+// collector's timers only when the thread has nothing else to do, which turns
+// never leave it; without a rest the hasher's discarded word arrays pile up,
+// a hundred MiB and more, and collecting them late costs the hashing more
+// time than the rests take.
+const REST_MS = 2
+
 // The file ended before its reported size: it was shrunk or replaced after
 // it was chosen. Its digest would describe other bytes than the chosen file's.
 export class ShortReadError extends Error {
@@ -20,10 +27,13 @@ export class ShortReadError extends Error {
   }
 }
 
-// A message to the page's own window comes back in a task of its own, so the
-// events waiting in the page's queue run first. Nested timers would add their
-// minimum delay to every turn, and the engine's message channels a round trip
-// through its other processes, which a busy machine makes long.
+// A turn: a message to the page's own window comes back in a task of its own,
+// so the events waiting in the page's queue run first; a timer set from that
+// task then lets the page's due timers run, which the engine holds back while
+// posted tasks keep coming. Timers alone would add the nesting delay to every
+// turn, as each would be set from the one before; the engine's message
+// channels take a round trip through its other processes, which a busy
+// machine makes long.
 const turnMessage = 'mervolt-fingerprint-turn'
 const waitingTurns = []
 window.addEventListener('message', (event) => {
@@ -32,11 +42,20 @@ window.addEventListener('message', (event) => {
   waitingTurns.shift()?.()
 })
 
-function nextTask() {
+function nextMessage() {
   return new Promise((resolve) => {
     waitingTurns.push(resolve)
     window.postMessage(turnMessage, '*')
   })
+}
+
+function timer(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds))
+}
+
+async function turn() {
+  await nextMessage()
+  await timer(0)
 }
 
 // The bytes [start, end) of the file. A stop request aborts the read in
@@ -96,7 +115,7 @@ export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) 
     signal.throwIfAborted()
     for (let offset = 0; offset < slice.byteLength; offset += PIECE_BYTES) {
       if (performance.now() - turnStart >= TURN_MS) {
-        await nextTask()
+        await turn()
         signal.throwIfAborted()
         turnStart = performance.now()
       }
@@ -104,6 +123,9 @@ export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) 
     }
     // Gives the slice's memory back now rather than at the next collection.
     slice.transfer?.(0)
+    await timer(REST_MS)
+    signal.throwIfAborted()
+    turnStart = performance.now()
   }
   return '0x' + hasher.finalize().toString()
 }
