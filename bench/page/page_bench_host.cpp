@@ -1,11 +1,14 @@
-// Shows either the built fingerprint page or a bare page that runs only the
-// same digest calls, opens the page's open-file dialog as the user's click
+// Shows the built fingerprint page or one of the bench's own pages (bare: the
+// same reads and digest calls alone; memory: the same digest calls over bytes
+// already in memory), opens the page's open-file dialog as the user's click
 // would, and, once the caller has chosen a file in that dialog, prints as one
 // JSON line the time from the choice to the filled fingerprint box, the
 // longest stretch the page's thread was busy meanwhile, and the memory of the
 // web engine's processes.
 //
-// usage: mervolt_page_bench_host real|bare DIST_DIR CRYPTO_JS BARE_PAGE
+// usage: mervolt_page_bench_host real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES
+//   BENCH_PAGES: the folder of bare_page.html, memory_page.html and crypto_js_module.js
+//   PAGE_SOURCES: the page's src/ folder, whose modules the memory page imports
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -74,13 +77,13 @@ constexpr const char* timing_script = R"js((() => {
 })();)js";
 
 // The user's clicks that open the open-file dialog: on the built page the
-// agreement box first, then the upload box; on the bare page its file input.
+// agreement box first, then the upload box; on the bench's pages their file input.
 // Scripts from the host count as a user gesture, so the dialog opens.
 constexpr const char* open_dialog_real = R"js(
   document.getElementById('modeYes').click();
   document.querySelector('.fileUpload').click();
 )js";
-constexpr const char* open_dialog_bare = "document.getElementById('fileInput').click();";
+constexpr const char* open_dialog_bench = "document.getElementById('fileInput').click();";
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,48 +102,94 @@ std::string content_type_of(const std::string& path) {
   return found == types.end() ? "application/octet-stream" : found->second;
 }
 
-// A memory figure ("VmHWM:" the peak, "VmRSS:" the current resident size), in
-// KiB, of this process's child whose name starts with `name` (the kernel keeps
-// 15 characters of it).
-std::optional<long> child_memory_kib(const std::string& name, const std::string& figure) {
+// The process id of this process's child whose name starts with `name` (the
+// kernel keeps 15 characters of it).
+std::optional<std::string> child_pid(const std::string& name) {
   const auto self = std::to_string(getpid());
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream status(entry.path() / "status");
     std::string line;
     std::string process_name;
     std::string parent;
-    std::optional<long> peak;
     while (std::getline(status, line)) {
       std::istringstream fields(line);
       std::string key;
       fields >> key;
       if (key == "Name:") fields >> process_name;
       if (key == "PPid:") fields >> parent;
-      if (key == figure) {
-        long kib = 0;
-        fields >> kib;
-        peak = kib;
-      }
     }
-    if (parent == self && process_name.starts_with(name.substr(0, 15)) && peak) {
-      return peak;
+    if (parent == self && process_name.starts_with(name.substr(0, 15))) {
+      return entry.path().filename().string();
     }
   }
   return std::nullopt;
 }
 
+// A memory figure ("VmHWM:" the peak, "VmRSS:" the current resident size), in
+// KiB, of the child process named `name`.
+std::optional<long> child_memory_kib(const std::string& name, const std::string& figure) {
+  const auto pid = child_pid(name);
+  if (!pid) return std::nullopt;
+  std::ifstream status("/proc/" + *pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    long kib = 0;
+    if (fields >> key >> kib && key == figure) return kib;
+  }
+  return std::nullopt;
+}
+
+// The processor time, user and system, in milliseconds, that a process or
+// thread has used so far, read from its stat file.
+std::optional<long> cpu_ms(const std::filesystem::path& stat_file) {
+  std::ifstream stat(stat_file);
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto after_name = text.rfind(')');  // the name may hold spaces
+  if (after_name == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(after_name + 2));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; i++) {  // state (3) .. cmajflt (13)
+  }
+  long user_ticks = 0;
+  long system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) return std::nullopt;
+  return (user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The processor time of the web process, all its threads and its main thread
+// (the page's) alone: with the wall time they tell waiting from working, and
+// the page's work from the engine's helpers (collector, compilers, loaders).
+struct CpuTimes {
+  long process_ms = -1;
+  long main_thread_ms = -1;
+};
+
+CpuTimes web_process_cpu() {
+  const auto pid = child_pid("WebKitWebProcess");
+  if (!pid) return {};
+  const std::filesystem::path proc = "/proc/" + *pid;
+  return {cpu_ms(proc / "stat").value_or(-1), cpu_ms(proc / "task" / *pid / "stat").value_or(-1)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s real|bare DIST_DIR CRYPTO_JS BARE_PAGE\n", argv[0]);
+  const std::string page = argc == 6 ? argv[1] : "";
+  if (page != "real" && page != "bare" && page != "memory") {
+    std::fprintf(stderr, "usage: %s real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES\n", argv[0]);
     return 2;
   }
-  const std::string page = argv[1];
   const std::filesystem::path dist = argv[2];
+  const std::filesystem::path bench_pages = argv[4];
+  const std::filesystem::path page_sources = argv[5];
   std::map<std::string, std::filesystem::path> files = {
       {"/crypto-js.js", argv[3]},
-      {"/", page == "bare" ? std::filesystem::path(argv[4]) : dist / "index.html"}};
+      {"/crypto-js-module.js", bench_pages / "crypto_js_module.js"},
+      {"/page-src/fingerprint.js", page_sources / "fingerprint.js"},
+      {"/page-src/hashPieces.js", page_sources / "hashPieces.js"},
+      {"/", page == "real" ? dist / "index.html" : bench_pages / (page + "_page.html")}};
   for (const char* name : {"assets/index-dzghX_2t.js", "assets/index-Dyit8re2.css", "vite.svg"}) {
     files[std::string("/") + name] = dist / name;
   }
@@ -162,6 +211,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<mervolt::platform::WebView> view;
   std::string result;
   std::optional<long> ready_kib;
+  CpuTimes ready_cpu;
   mervolt::platform::WebViewOptions options;
   options.scheme = scheme;
   options.navigate_to = std::string(origin) + "/";
@@ -182,7 +232,8 @@ int main(int argc, char** argv) {
   handlers.message = [&](std::string text) {
     if (text == "ready") {
       ready_kib = child_memory_kib("WebKitWebProcess", "VmRSS:");
-      view->evaluate_script(page == "bare" ? open_dialog_bare : open_dialog_real);
+      ready_cpu = web_process_cpu();
+      view->evaluate_script(page == "real" ? open_dialog_real : open_dialog_bench);
       return;
     }
     std::istringstream fields(text);
@@ -196,12 +247,15 @@ int main(int argc, char** argv) {
     std::replace(value.begin(), value.end(), '"', '\'');  // stays a JSON string
     const auto web_peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
     const auto network_peak = child_memory_kib("WebKitNetworkProcess", "VmHWM:");
+    const auto cpu = web_process_cpu();
     std::ostringstream json;
     json << R"({"page":")" << page << R"(","ms":)" << milliseconds << R"(,"longest_busy_ms":)" << longest_busy
          << R"(,")" << (kind == "done" ? "fingerprint" : "error") << R"(":")" << value
          << R"(","web_process_peak_kib":)" << web_peak.value_or(-1)
          << R"(,"web_process_ready_kib":)" << ready_kib.value_or(-1)
-         << R"(,"network_process_peak_kib":)" << network_peak.value_or(-1) << "}";
+         << R"(,"network_process_peak_kib":)" << network_peak.value_or(-1) << R"(,"web_process_cpu_ms":)"
+         << cpu.process_ms - ready_cpu.process_ms << R"(,"web_main_thread_cpu_ms":)"
+         << cpu.main_thread_ms - ready_cpu.main_thread_ms << "}";
     result = json.str();
     event_loop.quit(0);
   };

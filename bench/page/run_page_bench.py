@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
 """Fingerprint time and peak memory of the web process: the built page against
-a bare page that makes only the same digest calls over the same slices, for
-files of 64 MiB, 512 MiB and 2 GiB by default.
+the hasher's own speed, for files of 64 MiB, 512 MiB and 2 GiB by default.
+
+The reference is the memory page: the same progressive hasher fed the same
+pieces by the page's own packing code, over as many bytes as the file holds,
+but bytes already in memory (the file's first slice, read once, again and
+again). What the page spends beyond it goes to reading, turns and the slices'
+memory. The bare page (--pages real,memory,bare) makes the page's reads and
+digest calls without turns.
 
 Each run is a fresh host process (a fresh web process), and the file is chosen
 in the engine's real open-file dialog, so the page reads it from disk as it
-would the user's. The two pages take turns, and the medians are compared. Run
+would the user's. The pages take turns, and the medians are compared. Run
 inside an X server (xvfb-run); needs xdotool and setxkbmap.
 """
 import argparse
 import hashlib
 import json
+import math
 import os
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -53,7 +61,7 @@ def choose_in_dialog(dialog, path):
 def run_host(args, page, input_path, home):
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CACHE_HOME=f"{home}/cache",
                XDG_CONFIG_HOME=f"{home}/config", NO_AT_BRIDGE="1", GTK_A11Y="none")
-    host = subprocess.Popen([args.host, page, args.dist, args.crypto_js, args.bare_page],
+    host = subprocess.Popen([args.host, page, args.dist, args.crypto_js, args.bench_pages, args.page_sources],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
     try:
         choose_in_dialog(wait_for_window(DIALOG_TITLE, 60, while_running=host), input_path)
@@ -81,8 +89,43 @@ def make_input(path, size_mib):
     return "0x" + digest.hexdigest()
 
 
+def page_slice_bytes(page_sources):
+    """The page's slice size, a product of whole numbers in fingerprint.js."""
+    with open(os.path.join(page_sources, "fingerprint.js"), encoding="utf-8") as source:
+        found = re.search(r"^export const SLICE_BYTES = ([\d *]+)$", source.read(), re.MULTILINE)
+    if not found:
+        raise RuntimeError("no SLICE_BYTES product in fingerprint.js")
+    return math.prod(int(factor) for factor in found.group(1).split("*"))
+
+
+def repeated_slice_digest(path, size, slice_bytes):
+    """What the memory page hashes: the file's first slice, again and again up to its size."""
+    with open(path, "rb") as file:
+        first = file.read(slice_bytes)
+    digest = hashlib.sha256()
+    for start in range(0, size, slice_bytes):
+        digest.update(memoryview(first)[:min(slice_bytes, size - start)])
+    return "0x" + digest.hexdigest()
+
+
 def median(runs, figure):
     return statistics.median(figure(run) for run in runs)
+
+
+def summary(runs):
+    """Medians of one page's runs: seconds, longest busy stretch (ms), the web
+    process's memory (MiB: idle, peak, peak over idle) and processor time (s:
+    all its threads, the page's thread)."""
+    return {
+        "s": median(runs, lambda x: x["ms"]) / 1000,
+        "busy": median(runs, lambda x: x["longest_busy_ms"]),
+        "idle": median(runs, lambda x: x["web_process_ready_kib"]) / 1024,
+        "peak": median(runs, lambda x: x["web_process_peak_kib"]) / 1024,
+        "added": median(runs, lambda x: x["web_process_peak_kib"] - x["web_process_ready_kib"]) / 1024,
+        "cpu": median(runs, lambda x: x["web_process_cpu_ms"]) / 1000,
+        "thread": median(runs, lambda x: x["web_main_thread_cpu_ms"]) / 1000,
+        "net": median(runs, lambda x: x["network_process_peak_kib"]) / 1024,
+    }
 
 
 def main():
@@ -90,46 +133,56 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--dist", required=True)
     parser.add_argument("--crypto-js", required=True)
-    parser.add_argument("--bare-page", required=True)
+    parser.add_argument("--bench-pages", required=True, help="the folder of the bench's own pages")
+    parser.add_argument("--page-sources", required=True, help="the page's src/ folder")
     parser.add_argument("--sizes", default="64,512,2048", help="file sizes in MiB")
     parser.add_argument("--runs", type=int, default=3, help="runs of each page per size")
+    parser.add_argument("--pages", default="real,memory", help="real and memory, and bare if wanted")
     args = parser.parse_args()
+    pages = args.pages.split(",")
+    if pages[:2] != ["real", "memory"] or not set(pages) <= {"real", "memory", "bare"}:
+        parser.error("--pages starts with real,memory")
     subprocess.run(["setxkbmap", "us"], check=True)
+    slice_bytes = page_slice_bytes(args.page_sources)
 
     failed = False
     with tempfile.TemporaryDirectory(prefix="mervolt-page-bench-") as work:
-        print(f"medians of {args.runs} runs per page; time from the choice to the filled box (s); the longest")
-        print("the page's thread was busy without a break while hashing (ms); the web process's resident")
-        print("memory (MiB): idle, once the page has loaded and settled, its peak and what the peak adds to")
-        print("idle ('+'); the network process's peak (MiB)")
-        print(f"{'MiB':>5} {'page s':>8} {'bare s':>8} {'ratio':>6}   {'page busy':>9} {'bare busy':>9}"
-              f"   {'page idle':>9} {'peak':>6} {'+':>5}   {'bare idle':>9} {'peak':>6} {'+':>5}   {'net peak':>8}")
+        print(f"medians of {args.runs} runs per page; time from the choice to the filled box (s); the page's")
+        print("time over the memory page's (ratio); the longest the page's thread was busy without a break")
+        print("while hashing (ms, the memory page never breaks); the web process's resident memory (MiB): idle,")
+        print("once the page has loaded and settled, its peak and what the peak adds to idle ('+'); the web")
+        print("process's processor time (s), all threads and the page's thread alone; the network process's peak")
+        print(f"{'MiB':>6} {'page s':>7} {'memory s':>8} {'ratio':>6} {'busy ms':>7}   {'idle':>5} {'peak':>5} {'+':>4}"
+              f"   {'cpu s':>6} {'thread':>6}   {'net peak':>8}")
         for size in [int(s) for s in args.sizes.split(",")]:
             input_path = os.path.join(work, f"input-{size}.zip")
-            expected = make_input(input_path, size)
-            runs = {"real": [], "bare": []}
+            file_digest = make_input(input_path, size)
+            expected = {"real": file_digest, "bare": file_digest,
+                        "memory": repeated_slice_digest(input_path, size << 20, slice_bytes)}
+            runs = {page: [] for page in pages}
             for run in range(args.runs):
-                for page in (("real", "bare") if run % 2 == 0 else ("bare", "real")):
+                for page in (pages if run % 2 == 0 else pages[::-1]):
                     result = run_host(args, page, input_path, os.path.join(work, "home"))
-                    if result.get("fingerprint") != expected:
-                        print(f"{page} page gave {result}, expected {expected}", file=sys.stderr)
+                    if result.get("fingerprint") != expected[page]:
+                        print(f"{page} page gave {result}, expected {expected[page]}", file=sys.stderr)
                         failed = True
                     runs[page].append(result)
             os.remove(input_path)
-            seconds = {page: median(r, lambda x: x["ms"]) / 1000 for page, r in runs.items()}
-            busy = {page: median(r, lambda x: x["longest_busy_ms"]) for page, r in runs.items()}
-            peak = {page: median(r, lambda x: x["web_process_peak_kib"]) / 1024 for page, r in runs.items()}
-            idle = {page: median(r, lambda x: x["web_process_ready_kib"]) / 1024 for page, r in runs.items()}
-            added = {page: median(r, lambda x: x["web_process_peak_kib"] - x["web_process_ready_kib"]) / 1024
-                     for page, r in runs.items()}
-            network = median(runs["real"], lambda x: x["network_process_peak_kib"]) / 1024
-            print(f"{size:>5} {seconds['real']:>8.1f} {seconds['bare']:>8.1f} {seconds['real'] / seconds['bare']:>6.2f}"
-                  f"   {busy['real']:>9.0f} {busy['bare']:>9.0f}"
-                  f"   {idle['real']:>9.0f} {peak['real']:>6.0f} {added['real']:>5.0f}"
-                  f"   {idle['bare']:>9.0f} {peak['bare']:>6.0f} {added['bare']:>5.0f}   {network:>8.0f}",
-                  flush=True)
+            figures = {page: summary(r) for page, r in runs.items()}
+            for page in pages:
+                f = figures[page]
+                label = f"{size:>6}" if page == "real" else f"{page:>6}"
+                time_columns = (f"{f['s']:>7.1f} {figures['memory']['s']:>8.1f} {f['s'] / figures['memory']['s']:>6.2f}"
+                                if page == "real" else
+                                f"{f['s']:>7.1f} {'':>8} {f['s'] / figures['memory']['s']:>6.2f}")
+                busy = f"{f['busy']:>7.0f}" if page != "memory" else f"{'-':>7}"
+                print(f"{label} {time_columns} {busy}   {f['idle']:>5.0f} {f['peak']:>5.0f} {f['added']:>4.0f}"
+                      f"   {f['cpu']:>6.1f} {f['thread']:>6.1f}   {f['net']:>8.0f}", flush=True)
             for page, r in runs.items():
-                print(f"      {page} runs (s): " + " ".join(f"{x['ms'] / 1000:.1f}" for x in r), flush=True)
+                print(f"      {page} runs (s): " + " ".join(f"{x['ms'] / 1000:.1f}" for x in r)
+                      + "   busy (ms): " + " ".join(f"{x['longest_busy_ms']:.0f}" for x in r)
+                      + "   + (MiB): " + " ".join(f"{(x['web_process_peak_kib'] - x['web_process_ready_kib']) / 1024:.0f}"
+                                                  for x in r), flush=True)
     return 1 if failed else 0
 
 

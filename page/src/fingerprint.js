@@ -1,4 +1,5 @@
 import CryptoJS from 'crypto-js'
+import { PIECE_BYTES, pieceWriter } from './hashPieces.js'
 
 // Bytes read from the file at a time. Each read costs a fixed round trip to
 // the engine's file loader; from 4 MiB on, reads run at the loader's full
@@ -6,13 +7,16 @@ import CryptoJS from 'crypto-js'
 // 64-byte hash block, so the hasher carries nothing from one slice to the next.
 export const SLICE_BYTES = 4 * 1024 * 1024
 
-// Bytes handed to the hasher in one call. The clock is looked at between
-// pieces, so a turn ends soon after its time is up even on a slow machine.
-const PIECE_BYTES = 64 * 1024
-
 // Hashing time after which the page gets a turn (input, dialogs, a close
 // request), in milliseconds: well under what a user notices as a stall.
 const TURN_MS = 30
+
+// The thread's rest after each slice, in milliseconds. The engine runs its
+// collector's timers only when the thread has nothing else to do, which turns
+// never leave it; without a rest the hasher's discarded word arrays pile up,
+// a hundred MiB and more, and collecting them late costs the hashing more
+// time than the rests take.
+const REST_MS = 2
 
 // The file ended before its reported size: it was shrunk or replaced after
 // it was chosen. Its digest would describe other bytes than the chosen file's.
@@ -23,10 +27,13 @@ export class ShortReadError extends Error {
   }
 }
 
-// A message to the page's own window comes back in a task of its own, so the
-// events waiting in the page's queue run first. Nested timers would add their
-// minimum delay to every turn, and the engine's message channels a round trip
-// through its other processes, which a busy machine makes long.
+// A turn: a message to the page's own window comes back in a task of its own,
+// so the events waiting in the page's queue run first; a timer set from that
+// task then lets the page's due timers run, which the engine holds back while
+// posted tasks keep coming. Timers alone would add the nesting delay to every
+// turn, as each would be set from the one before; the engine's message
+// channels take a round trip through its other processes, which a busy
+// machine makes long.
 const turnMessage = 'mervolt-fingerprint-turn'
 const waitingTurns = []
 window.addEventListener('message', (event) => {
@@ -35,11 +42,20 @@ window.addEventListener('message', (event) => {
   waitingTurns.shift()?.()
 })
 
-function nextTask() {
+function nextMessage() {
   return new Promise((resolve) => {
     waitingTurns.push(resolve)
     window.postMessage(turnMessage, '*')
   })
+}
+
+function timer(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds))
+}
+
+async function turn() {
+  await nextMessage()
+  await timer(0)
 }
 
 // The bytes [start, end) of the file. A stop request aborts the read in
@@ -68,25 +84,20 @@ function readSlice(file, start, end, signal) {
   })
 }
 
-// One word array for every piece: the hasher copies what it is given into
-// its own buffer, so the array can be refilled for the next piece. Filling it
-// a word at a time is several times faster than the library's byte-wise
-// conversion, and leaves no garbage behind.
-function pieceWriter() {
-  const words = new Array(PIECE_BYTES / 4).fill(0)
-  const piece = CryptoJS.lib.WordArray.create(words, 0)
-  return (bytes, offset, length) => {
-    const view = new DataView(bytes, offset, length)
-    const wholeWords = length >>> 2
-    for (let i = 0; i < wholeWords; i++) words[i] = view.getInt32(i * 4) // big-endian, as the hasher counts
-    if (length % 4) {
-      // The last bytes fill the word from the top; the rest must be zero.
-      let last = 0
-      for (let i = wholeWords * 4; i < length; i++) last |= view.getUint8(i) << (24 - (i % 4) * 8)
-      words[wholeWords] = last
-    }
-    piece.sigBytes = length
-    return piece
+// The file's slices in order. Each slice's read starts as soon as the one
+// before it has arrived, so its bytes come in while the caller hashes that
+// one, in the caller's turns, and the hasher seldom waits on the loader; at
+// most one read is in flight, so a failed or stopped read leaves none behind.
+async function* slicesAhead(file, sliceBytes, signal) {
+  const read = (start) => readSlice(file, start, Math.min(start + sliceBytes, file.size), signal)
+  let next = file.size > 0 ? read(0) : null
+  for (let start = 0; next; start += sliceBytes) {
+    const slice = await next
+    next = start + sliceBytes < file.size ? read(start + sliceBytes) : null
+    // The caller may stop before it asks for this one; its failure is then
+    // nobody's to report.
+    next?.catch(() => {})
+    yield slice
   }
 }
 
@@ -100,12 +111,11 @@ export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) 
   const hasher = CryptoJS.algo.SHA256.create()
   const writePiece = pieceWriter()
   let turnStart = performance.now()
-  for (let start = 0; start < file.size; start += sliceBytes) {
-    const slice = await readSlice(file, start, Math.min(start + sliceBytes, file.size), signal)
+  for await (const slice of slicesAhead(file, sliceBytes, signal)) {
     signal.throwIfAborted()
     for (let offset = 0; offset < slice.byteLength; offset += PIECE_BYTES) {
       if (performance.now() - turnStart >= TURN_MS) {
-        await nextTask()
+        await turn()
         signal.throwIfAborted()
         turnStart = performance.now()
       }
@@ -113,6 +123,9 @@ export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) 
     }
     // Gives the slice's memory back now rather than at the next collection.
     slice.transfer?.(0)
+    await timer(REST_MS)
+    signal.throwIfAborted()
+    turnStart = performance.now()
   }
   return '0x' + hasher.finalize().toString()
 }
