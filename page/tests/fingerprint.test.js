@@ -112,6 +112,32 @@ describe('a read that stops', () => {
     expect(file.slice.mock.calls.map(([start]) => start)).toEqual([0, SLICE_BYTES])
   })
 
+  // A stop comes in a task of its own (a click on remove, a timer); the
+  // hashing must let such tasks run between pieces, not only at the slice's
+  // end. The clock is faked so that every look at it finds a turn due.
+  it('stops within a turn when the stop comes while a slice is hashed', async () => {
+    const stop = new AbortController()
+    let clock = 0
+    let looks = 0
+    let looksAfterStopAsked = -1
+    const now = vi.spyOn(performance, 'now').mockImplementation(() => {
+      looks++
+      if (looksAfterStopAsked >= 0) looksAfterStopAsked++
+      if (looks === 10) {
+        looksAfterStopAsked = 0
+        setTimeout(() => stop.abort(), 0)
+      }
+      return (clock += 1000)
+    })
+    try {
+      await expect(fingerprintOfFile(generatedFile(SLICE_BYTES), stop.signal)).rejects.toThrow(/aborted/)
+    } finally {
+      now.mockRestore()
+    }
+    // A piece costs two looks: the turn's check and the turn's end.
+    expect(looksAfterStopAsked).toBeLessThanOrEqual(2)
+  })
+
   it.each([
     ['shrunk inside the first slice', 100, 60],
     ['shrunk to a slice edge', 2 * SLICE_BYTES + 5, 2 * SLICE_BYTES],
