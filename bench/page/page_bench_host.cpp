@@ -1,13 +1,12 @@
-// Shows the built fingerprint page or one of the bench's own pages (bare: the
-// same reads and digest calls alone; memory: the same digest calls over bytes
-// already in memory), opens the page's open-file dialog as the user's click
+// Shows the built fingerprint page or the bench's memory page (the same digest
+// calls over bytes already in memory), opens the page's open-file dialog as the user's click
 // would, and, once the caller has chosen a file in that dialog, prints as one
 // JSON line the time from the choice to the filled fingerprint box, the
 // longest stretch the page's thread was busy meanwhile, and the memory of the
 // web engine's processes.
 //
-// usage: mervolt_page_bench_host real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES
-//   BENCH_PAGES: the folder of bare_page.html, memory_page.html and crypto_js_module.js
+// usage: mervolt_page_bench_host real|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES
+//   BENCH_PAGES: the folder of memory_page.html and crypto_js_module.js
 //   PAGE_SOURCES: the page's src/ folder, whose modules the memory page imports
 #include <algorithm>
 #include <atomic>
@@ -77,13 +76,13 @@ constexpr const char* timing_script = R"js((() => {
 })();)js";
 
 // The user's clicks that open the open-file dialog: on the built page the
-// agreement box first, then the upload box; on the bench's pages their file input.
+// agreement box first, then the upload box; on the memory page its file input.
 // Scripts from the host count as a user gesture, so the dialog opens.
 constexpr const char* open_dialog_real = R"js(
   document.getElementById('modeYes').click();
   document.querySelector('.fileUpload').click();
 )js";
-constexpr const char* open_dialog_bench = "document.getElementById('fileInput').click();";
+constexpr const char* open_dialog_memory = "document.getElementById('fileInput').click();";
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -177,8 +176,8 @@ CpuTimes web_process_cpu() {
 
 int main(int argc, char** argv) {
   const std::string page = argc == 6 ? argv[1] : "";
-  if (page != "real" && page != "bare" && page != "memory") {
-    std::fprintf(stderr, "usage: %s real|bare|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES\n", argv[0]);
+  if (page != "real" && page != "memory") {
+    std::fprintf(stderr, "usage: %s real|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dist = argv[2];
@@ -189,9 +188,9 @@ int main(int argc, char** argv) {
       {"/crypto-js-module.js", bench_pages / "crypto_js_module.js"},
       {"/page-src/fingerprint.js", page_sources / "fingerprint.js"},
       {"/page-src/hashPieces.js", page_sources / "hashPieces.js"},
-      {"/", page == "real" ? dist / "index.html" : bench_pages / (page + "_page.html")}};
-  for (const char* name : {"assets/index-dzghX_2t.js", "assets/index-Dyit8re2.css", "vite.svg"}) {
-    files[std::string("/") + name] = dist / name;
+      {"/", page == "real" ? dist / "index.html" : bench_pages / "memory_page.html"}};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dist)) {
+    if (entry.is_regular_file()) files["/" + entry.path().lexically_relative(dist).generic_string()] = entry.path();
   }
 
   auto loop = mervolt::platform::create_event_loop();
@@ -233,7 +232,7 @@ int main(int argc, char** argv) {
     if (text == "ready") {
       ready_kib = child_memory_kib("WebKitWebProcess", "VmRSS:");
       ready_cpu = web_process_cpu();
-      view->evaluate_script(page == "real" ? open_dialog_real : open_dialog_bench);
+      view->evaluate_script(page == "real" ? open_dialog_real : open_dialog_memory);
       return;
     }
     std::istringstream fields(text);

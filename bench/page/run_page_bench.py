@@ -6,12 +6,13 @@ The reference is the memory page: the same progressive hasher fed the same
 pieces by the page's own packing code, over as many bytes as the file holds,
 but bytes already in memory (the file's first slice, read once, again and
 again). What the page spends beyond it goes to reading, turns and the slices'
-memory. The bare page (--pages real,memory,bare) makes the page's reads and
-digest calls without turns.
+memory.
 
 Each run is a fresh host process (a fresh web process), and the file is chosen
 in the engine's real open-file dialog, so the page reads it from disk as it
-would the user's. The pages take turns, and the medians are compared. Run
+would the user's. The pages take turns, and their medians are compared; so
+are the two runs of each turn, whose ratio a machine's slow spells touch less
+than the medians. Run
 inside an X server (xvfb-run); needs xdotool and setxkbmap.
 """
 import argparse
@@ -137,27 +138,25 @@ def main():
     parser.add_argument("--page-sources", required=True, help="the page's src/ folder")
     parser.add_argument("--sizes", default="64,512,2048", help="file sizes in MiB")
     parser.add_argument("--runs", type=int, default=3, help="runs of each page per size")
-    parser.add_argument("--pages", default="real,memory", help="real and memory, and bare if wanted")
     args = parser.parse_args()
-    pages = args.pages.split(",")
-    if pages[:2] != ["real", "memory"] or not set(pages) <= {"real", "memory", "bare"}:
-        parser.error("--pages starts with real,memory")
+    pages = ["real", "memory"]
     subprocess.run(["setxkbmap", "us"], check=True)
     slice_bytes = page_slice_bytes(args.page_sources)
 
     failed = False
     with tempfile.TemporaryDirectory(prefix="mervolt-page-bench-") as work:
         print(f"medians of {args.runs} runs per page; time from the choice to the filled box (s); the page's")
-        print("time over the memory page's (ratio); the longest the page's thread was busy without a break")
-        print("while hashing (ms, the memory page never breaks); the web process's resident memory (MiB): idle,")
-        print("once the page has loaded and settled, its peak and what the peak adds to idle ('+'); the web")
-        print("process's processor time (s), all threads and the page's thread alone; the network process's peak")
-        print(f"{'MiB':>6} {'page s':>7} {'memory s':>8} {'ratio':>6} {'busy ms':>7}   {'idle':>5} {'peak':>5} {'+':>4}"
-              f"   {'cpu s':>6} {'thread':>6}   {'net peak':>8}")
+        print("time over the memory page's (ratio), and the median of that ratio within each turn (paired); the")
+        print("longest the page's thread was busy without a break while hashing (ms, the memory page never")
+        print("breaks); the web process's resident memory (MiB): idle, once the page has loaded and settled, its")
+        print("peak and what the peak adds to idle ('+'); the web process's processor time (s), all threads and")
+        print("the page's thread alone; the network process's peak")
+        print(f"{'MiB':>6} {'page s':>7} {'memory s':>8} {'ratio':>6} {'paired':>6} {'busy ms':>7}"
+              f"   {'idle':>5} {'peak':>5} {'+':>4}   {'cpu s':>6} {'thread':>6}   {'net peak':>8}")
         for size in [int(s) for s in args.sizes.split(",")]:
             input_path = os.path.join(work, f"input-{size}.zip")
             file_digest = make_input(input_path, size)
-            expected = {"real": file_digest, "bare": file_digest,
+            expected = {"real": file_digest,
                         "memory": repeated_slice_digest(input_path, size << 20, slice_bytes)}
             runs = {page: [] for page in pages}
             for run in range(args.runs):
@@ -168,18 +167,15 @@ def main():
                         failed = True
                     runs[page].append(result)
             os.remove(input_path)
-            figures = {page: summary(r) for page, r in runs.items()}
-            for page in pages:
-                f = figures[page]
-                label = f"{size:>6}" if page == "real" else f"{page:>6}"
-                time_columns = (f"{f['s']:>7.1f} {figures['memory']['s']:>8.1f} {f['s'] / figures['memory']['s']:>6.2f}"
-                                if page == "real" else
-                                f"{f['s']:>7.1f} {'':>8} {f['s'] / figures['memory']['s']:>6.2f}")
-                busy = f"{f['busy']:>7.0f}" if page != "memory" else f"{'-':>7}"
-                print(f"{label} {time_columns} {busy}   {f['idle']:>5.0f} {f['peak']:>5.0f} {f['added']:>4.0f}"
+            real, memory = summary(runs["real"]), summary(runs["memory"])
+            paired = statistics.median(r["ms"] / m["ms"] for r, m in zip(runs["real"], runs["memory"]))
+            for label, f in ((f"{size:>6}", real), (f"{'memory':>6}", memory)):
+                columns = (f"{f['s']:>7.2f} {memory['s']:>8.2f} {f['s'] / memory['s']:>6.2f} {paired:>6.2f}"
+                           f" {f['busy']:>7.0f}" if f is real else f"{f['s']:>7.2f} {'':>8} {'':>6} {'':>6} {'-':>7}")
+                print(f"{label} {columns}   {f['idle']:>5.0f} {f['peak']:>5.0f} {f['added']:>4.0f}"
                       f"   {f['cpu']:>6.1f} {f['thread']:>6.1f}   {f['net']:>8.0f}", flush=True)
             for page, r in runs.items():
-                print(f"      {page} runs (s): " + " ".join(f"{x['ms'] / 1000:.1f}" for x in r)
+                print(f"      {page} runs (s): " + " ".join(f"{x['ms'] / 1000:.2f}" for x in r)
                       + "   busy (ms): " + " ".join(f"{x['longest_busy_ms']:.0f}" for x in r)
                       + "   + (MiB): " + " ".join(f"{(x['web_process_peak_kib'] - x['web_process_ready_kib']) / 1024:.0f}"
                                                   for x in r), flush=True)
