@@ -7,9 +7,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
