@@ -10,7 +10,7 @@ bench="$build/bench/ipc"
 
 # The milliseconds of one run's result line: "... in 123.4 ms, ...".
 run_ms() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$@" 2>/dev/null | grep 'per second' | head -1 |
+  bash "$(dirname "$0")/../../scripts/with-x-server.sh" "$@" 2>/dev/null | grep 'per second' | head -1 |
     sed 's/.* in \([0-9.]*\) ms.*/\1/'
 }
 

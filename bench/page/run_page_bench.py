@@ -13,7 +13,7 @@ in the engine's real open-file dialog, so the page reads it from disk as it
 would the user's. The pages take turns, and their medians are compared; so
 are the two runs of each turn, whose ratio a machine's slow spells touch less
 than the medians. Run
-inside an X server (xvfb-run); needs xdotool and setxkbmap.
+inside an X server (scripts/with-x-server.sh); needs xdotool and setxkbmap.
 """
 import argparse
 import hashlib

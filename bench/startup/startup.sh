@@ -9,7 +9,7 @@ mervolt=${1:-$(dirname "$0")/../../build/mervolt}
 runs=${2:-15}
 
 if [ -z "${MERVOLT_BENCH_IN_XVFB:-}" ]; then
-  MERVOLT_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$mervolt" "$runs"
+  MERVOLT_BENCH_IN_XVFB=1 exec bash "$(dirname "$0")/../../scripts/with-x-server.sh" "$0" "$mervolt" "$runs"
 fi
 
 workdir=$(mktemp -d)

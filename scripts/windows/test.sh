@@ -25,7 +25,7 @@ record "Mervolt.exe (i686) image and resources" $?
 record "the image check fails on doctored copies" $?
 
 export WINEPREFIX=$root/build-win64/wine-prefix
-session=(xvfb-run -a bash scripts/windows/wine-session.sh)
+session=(bash scripts/with-x-server.sh -s "-screen 0 1280x1024x24" bash scripts/windows/wine-session.sh)
 
 "${session[@]}" ctest --test-dir build-win64 -L wine --output-on-failure
 record "Win32 backend and Mervolt.exe under Wine" $?

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "${1:-}" = "--display" ]; then
   shift
   if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a "$0" "$@"
+    exec bash "$root/scripts/with-x-server.sh" -s "-screen 0 1280x1024x24" "$0" "$@"
   fi
 fi
 export WINEPREFIX=${WINEPREFIX:-$root/build-win64/wine-prefix}

@@ -3,7 +3,7 @@
 # beforehand and a lasting Wine server, so that every test process starts in a
 # fraction of a second and all of them share this session's display. The
 # server is ended when the command ends.
-#   xvfb-run -a wine-session.sh COMMAND [ARGS...]
+#   scripts/with-x-server.sh wine-session.sh COMMAND [ARGS...]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build-win64/wine-prefix}

@@ -15,7 +15,7 @@
 //    body(Page&) returns the exit status; use it to watch how the process ends
 //    (a window closed from the page ends it with status 0 before body returns).
 // x_tools.hpp runs the X tools (xdotool and the like) from test code.
-// Every run needs a display: register such tests with `xvfb-run -a` and the
+// Every run needs a display: register such tests with ${MERVOLT_WITH_X_SERVER} and the
 // label "e2e". The process uses private XDG data and cache folders.
 #pragma once
 

@@ -7,7 +7,7 @@ so the test also uses the page meanwhile: the terms open and close, the remove
 control stops the hashing, and a close request from the window manager ends
 the process at once.
 
-usage: large_file.py MERVOLT_BINARY SEND_CLOSE_REQUEST SHOTS_DIR   (inside xvfb-run)
+usage: large_file.py MERVOLT_BINARY SEND_CLOSE_REQUEST SHOTS_DIR   (inside an X server: scripts/with-x-server.sh)
 """
 import os
 import subprocess

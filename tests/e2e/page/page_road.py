@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The fingerprint page in the real binary, driven by real X input events.
 
-Run inside an X server of its own (xvfb-run); the window is 800 by 600 at the
+Run inside an X server of its own (scripts/with-x-server.sh); the window is 800 by 600 at the
 origin. Page state is read the way a user would: by looking (pixels and
 screenshots) and by selecting and copying text to the X clipboard.
 
@@ -125,7 +125,9 @@ class PageUser(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Class clean-ups run also when this set-up fails half-way.
         cls.home = tempfile.mkdtemp(prefix="mervolt-page-e2e-")
+        cls.addClassCleanup(shutil.rmtree, cls.home, ignore_errors=True)
         env = dict(os.environ, HOME=cls.home, XDG_DATA_HOME=f"{cls.home}/data",
                    XDG_CACHE_HOME=f"{cls.home}/cache", XDG_CONFIG_HOME=f"{cls.home}/config",
                    GTK_A11Y="none", NO_AT_BRIDGE="1")
@@ -133,7 +135,9 @@ class PageUser(unittest.TestCase):
         cls.files = os.path.join(cls.home, "files")
         os.makedirs(cls.files)
         cls.log = open(os.path.join(cls.home, "mervolt.log"), "w")
+        cls.addClassCleanup(cls.log.close)
         cls.app = subprocess.Popen([BINARY], env=env, stdout=cls.log, stderr=subprocess.STDOUT)
+        cls.addClassCleanup(cls.end_app)
         cls.window = wait_for_window("^Mervolt$", 60, while_running=cls.app)
         # The page is there once the card's grey shows.
         wait_until(lambda: pixel((230, 80)) == CARD_GREY, 60, "the page")
@@ -142,14 +146,12 @@ class PageUser(unittest.TestCase):
         time.sleep(1.0)
 
     @classmethod
-    def tearDownClass(cls):
+    def end_app(cls):
         cls.app.terminate()
         try:
             cls.app.wait(10)
         except subprocess.TimeoutExpired:
             cls.app.kill()
-        cls.log.close()
-        shutil.rmtree(cls.home, ignore_errors=True)
 
     # -- helpers acting as the user --------------------------------------
 

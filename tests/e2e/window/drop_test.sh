@@ -2,7 +2,7 @@
 # A file dragged onto the window: hovering and leaving gives the hover and
 # cancelled events, dropping gives the hover and drop events with the path,
 # and the page is never navigated to the file.
-# Usage: drop_test.sh DROP_PROBE XDND_DRAG   (run inside xvfb-run)
+# Usage: drop_test.sh DROP_PROBE XDND_DRAG   (run inside an X server: scripts/with-x-server.sh)
 set -uo pipefail
 probe=$1
 drag=$2

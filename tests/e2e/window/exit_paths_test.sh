@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How the running application ends: a table of ways, each with the exit status
 # and what standard error must (and must not) hold.
-# Usage: exit_paths_test.sh EXIT_PROBE SEND_CLOSE_REQUEST   (run inside xvfb-run)
+# Usage: exit_paths_test.sh EXIT_PROBE SEND_CLOSE_REQUEST   (run inside an X server: scripts/with-x-server.sh)
 set -uo pipefail
 probe=$1
 send_close_request=$2

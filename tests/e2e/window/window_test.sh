@@ -2,7 +2,7 @@
 # The real binary's window under Xvfb: its title, client size and icon, and a
 # close request from outside ending the process with status 0; then the client
 # size at other scale factors (logical 800 by 600 times the factor).
-# Usage: window_test.sh MERVOLT SEND_CLOSE_REQUEST   (run inside xvfb-run)
+# Usage: window_test.sh MERVOLT SEND_CLOSE_REQUEST   (run inside an X server: scripts/with-x-server.sh)
 set -uo pipefail
 source "$(dirname "$0")/../harness/x_windows.sh"
 mervolt=$1
