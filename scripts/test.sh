@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-if [ -f scripts/windows/setup.sh ]; then
-  bash scripts/windows/setup.sh
-fi
+bash scripts/windows/setup.sh
 
 bash scripts/build.sh sanitize
 ctest --test-dir build-sanitize -L unit --output-on-failure
@@ -17,9 +15,7 @@ ctest --test-dir build-sanitize -L unit --output-on-failure
 bash scripts/build.sh fuzz
 ctest --test-dir build-fuzz -L fuzz --output-on-failure
 
-if [ -f scripts/windows/test.sh ]; then
-  bash scripts/windows/test.sh
-fi
+bash scripts/windows/test.sh
 
 bash scripts/build.sh release
 ctest --test-dir build --output-on-failure
