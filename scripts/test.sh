@@ -10,12 +10,12 @@ bash scripts/setup.sh
 bash scripts/windows/setup.sh
 
 bash scripts/build.sh sanitize
-ctest --test-dir build-sanitize -L unit --output-on-failure
+ctest --test-dir build-sanitize -L unit --output-on-failure --no-tests=error
 
 bash scripts/build.sh fuzz
-ctest --test-dir build-fuzz -L fuzz --output-on-failure
+ctest --test-dir build-fuzz -L fuzz --output-on-failure --no-tests=error
 
 bash scripts/windows/test.sh
 
 bash scripts/build.sh release
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --output-on-failure --no-tests=error
