@@ -1,4 +1,5 @@
 import { createHash, randomBytes } from 'node:crypto'
+import CryptoJS from 'crypto-js'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { FileChangedError, SLICE_BYTES, fingerprintOfFile } from '../src/fingerprint.js'
 import { ControlledReader } from './controlledReader.js'
@@ -188,5 +189,25 @@ describe('reads through the engine\'s reader', () => {
     await nextRead(1)
     await endRead(reads()[0])
     await expectRejection(result, reads()[0])
+  })
+
+  // The loader's round trip is hidden only if the next slice's read is under
+  // way while this one is hashed.
+  it('has the next slice\'s read begun before a slice is hashed', async () => {
+    const sliceBytes = 64
+    const bytes = randomBytes(3 * sliceBytes)
+    const update = CryptoJS.algo.SHA256.update
+    const readsBegunAtEachHash = []
+    vi.spyOn(CryptoJS.algo.SHA256, 'update').mockImplementation(function (piece) {
+      readsBegunAtEachHash.push(reads().length)
+      return update.call(this, piece)
+    })
+    const result = fingerprint(new Blob([bytes]), sliceBytes)
+    for (let slice = 0; slice < 3; slice++) {
+      await nextRead(slice + 1)
+      await reads()[slice].complete()
+    }
+    expect(await result).toBe(nodeFingerprint(bytes))
+    expect(readsBegunAtEachHash).toEqual([2, 3, 3])
   })
 })
