@@ -192,7 +192,8 @@ describe('reads through the engine\'s reader', () => {
   })
 
   // The loader's round trip is hidden only if the next slice's read is under
-  // way while this one is hashed.
+  // way while this one is hashed. Slices smaller than a piece: one call into
+  // the hasher a slice.
   it('has the next slice\'s read begun before a slice is hashed', async () => {
     const sliceBytes = 64
     const bytes = randomBytes(3 * sliceBytes)
