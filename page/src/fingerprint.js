@@ -18,12 +18,13 @@ const TURN_MS = 30
 // time than the rests take.
 const REST_MS = 2
 
-// The file ended before its reported size: it was shrunk or replaced after
-// it was chosen. Its digest would describe other bytes than the chosen file's.
-export class ShortReadError extends Error {
+// A read gave more or fewer bytes than the file's size when it was chosen
+// calls for: the file was shrunk, grown or replaced since. Its digest would
+// describe other bytes than the chosen file's.
+export class FileChangedError extends Error {
   constructor(offset, expected, got) {
     super(`read ${got} of ${expected} bytes at offset ${offset}`)
-    this.name = 'ShortReadError'
+    this.name = 'FileChangedError'
   }
 }
 
@@ -58,6 +59,13 @@ async function turn() {
   await timer(0)
 }
 
+// What holds the bytes [start, end) of the file. The engine reads a slice of
+// no bytes without opening the file, so an empty file is read as itself: that
+// read fails when the file is gone, as a slice's read does for any other file.
+function sliceToRead(file, start, end) {
+  return file.size === 0 ? file : file.slice(start, end)
+}
+
 // The bytes [start, end) of the file. A stop request aborts the read in
 // flight; after one, no read starts.
 function readSlice(file, start, end, signal) {
@@ -72,7 +80,7 @@ function readSlice(file, start, end, signal) {
     reader.onload = () => {
       signal.removeEventListener('abort', stop)
       const bytes = reader.result
-      if (bytes.byteLength !== end - start) reject(new ShortReadError(start, end - start, bytes.byteLength))
+      if (bytes.byteLength !== end - start) reject(new FileChangedError(start, end - start, bytes.byteLength))
       else resolve(bytes)
     }
     reader.onerror = () => {
@@ -80,17 +88,18 @@ function readSlice(file, start, end, signal) {
       reject(reader.error)
     }
     reader.onabort = () => reject(signal.reason)
-    reader.readAsArrayBuffer(file.slice(start, end))
+    reader.readAsArrayBuffer(sliceToRead(file, start, end))
   })
 }
 
-// The file's slices in order. Each slice's read starts as soon as the one
-// before it has arrived, so its bytes come in while the caller hashes that
-// one, in the caller's turns, and the hasher seldom waits on the loader; at
-// most one read is in flight, so a failed or stopped read leaves none behind.
+// The file's slices in order; an empty file has one slice of no bytes, which
+// is read all the same. Each slice's read starts as soon as the one before it
+// has arrived, so its bytes come in while the caller hashes that one, in the
+// caller's turns, and the hasher seldom waits on the loader; at most one read
+// is in flight, so a failed or stopped read leaves none behind.
 async function* slicesAhead(file, sliceBytes, signal) {
   const read = (start) => readSlice(file, start, Math.min(start + sliceBytes, file.size), signal)
-  let next = file.size > 0 ? read(0) : null
+  let next = read(0)
   for (let start = 0; next; start += sliceBytes) {
     const slice = await next
     next = start + sliceBytes < file.size ? read(start + sliceBytes) : null
@@ -106,7 +115,7 @@ async function* slicesAhead(file, sliceBytes, signal) {
 // unhashed tail of a block and counts the length in a double, so its final
 // block is right past 2^32 bits, where one call over the whole file is not.
 // Rejects with `signal.reason` once `signal` is aborted, with a
-// ShortReadError or the reader's error when the file cannot be read whole.
+// FileChangedError or the reader's error when the file cannot be read whole.
 export async function fingerprintOfFile(file, signal, sliceBytes = SLICE_BYTES) {
   const hasher = CryptoJS.algo.SHA256.create()
   const writePiece = pieceWriter()

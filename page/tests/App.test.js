@@ -5,6 +5,7 @@ import App from '../src/App.vue'
 import { SLICE_BYTES } from '../src/fingerprint.js'
 import TermsModal from '../src/components/TermsModal.vue'
 import ReminderModal from '../src/components/ReminderModal.vue'
+import { ControlledReader } from './controlledReader.js'
 
 const { toClipboard } = vi.hoisted(() => ({ toClipboard: vi.fn() }))
 vi.mock('../src/clipboard.js', () => ({ useClipboard: () => ({ toClipboard }) }))
@@ -15,30 +16,6 @@ const COPY = '複製碼'
 const COPIED = '已複製'
 const AGREEMENT_REMINDER = '請勾選免責聲明條款'
 const TYPE_REMINDER = '暫不支持該文件類型'
-
-// A file reader whose reads complete only when a test says so; it reads the
-// slice it was given, or fewer bytes, as a file shrunk meanwhile would.
-class ControlledReader {
-  static reads = []
-  readAsArrayBuffer(blob) {
-    this.blob = blob
-    this.aborted = false
-    ControlledReader.reads.push(this)
-  }
-  async complete({ bytesMissing = 0 } = {}) {
-    const bytes = await this.blob.arrayBuffer()
-    this.result = bytes.slice(0, bytes.byteLength - bytesMissing)
-    this.onload?.()
-  }
-  fail(name) {
-    this.error = new DOMException('the file is gone', name)
-    this.onerror?.()
-  }
-  abort() {
-    this.aborted = true
-    this.onabort?.()
-  }
-}
 
 let wrapper
 let log
@@ -293,11 +270,16 @@ describe('reads that are still running', () => {
     ])
   })
 
+  // An empty file is read like any other: a file that is gone, or has bytes
+  // now, gets no fingerprint of zero bytes.
   it.each([
-    ['ends early (shrunk after it was chosen)', (read) => read.complete({ bytesMissing: 1 })],
-    ['fails (moved after it was chosen)', (read) => read.fail('NotFoundError')],
-  ])('writes no fingerprint and no console line when the read %s', async (_, endRead) => {
-    await choose(new File(['abc'], 'moved.pdf'))
+    ['ends early (shrunk after it was chosen)', 'abc', (read) => read.complete({ bytesMissing: 1 })],
+    ['fails (moved after it was chosen)', 'abc', (read) => read.fail('NotFoundError')],
+    ['of an empty file fails (moved after it was chosen)', '', (read) => read.fail('NotFoundError')],
+    ['of an empty file gives bytes (written after it was chosen)', '', (read) => read.complete({ bytesAdded: 3 })],
+  ])('writes no fingerprint and no console line when the read %s', async (_, content, endRead) => {
+    await choose(new File([content], 'moved.pdf'))
+    await nextRead(1)
     await endRead(reads()[0])
     await new Promise((resolve) => setTimeout(resolve, 100))
     expect(hashBox().value).toBe('')

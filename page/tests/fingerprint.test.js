@@ -1,6 +1,8 @@
 import { createHash, randomBytes } from 'node:crypto'
-import { describe, expect, it, vi } from 'vitest'
-import { SLICE_BYTES, ShortReadError, fingerprintOfFile } from '../src/fingerprint.js'
+import CryptoJS from 'crypto-js'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { FileChangedError, SLICE_BYTES, fingerprintOfFile } from '../src/fingerprint.js'
+import { ControlledReader } from './controlledReader.js'
 
 const MiB = 1024 * 1024
 
@@ -145,7 +147,68 @@ describe('a read that stops', () => {
   ])('rejects a file %s with a short read', async (_, size, bytesLeft) => {
     const file = generatedFile(size, (start, end) => generatedBytes(start, Math.max(start, Math.min(end, bytesLeft))))
     const result = fingerprint(file)
-    await expect(result).rejects.toBeInstanceOf(ShortReadError)
+    await expect(result).rejects.toBeInstanceOf(FileChangedError)
     await expect(result).rejects.toThrow(/^read \d+ of \d+ bytes at offset \d+$/)
+  })
+})
+
+describe('reads through the engine\'s reader', () => {
+  const reads = () => ControlledReader.reads
+  const nextRead = (count) => vi.waitFor(() => expect(reads()).toHaveLength(count))
+
+  beforeEach(() => {
+    ControlledReader.reads = []
+    vi.stubGlobal('FileReader', ControlledReader)
+  })
+
+  afterEach(() => {
+    vi.unstubAllGlobals()
+    vi.restoreAllMocks()
+  })
+
+  // The engine reads a slice of no bytes without opening the file, so only a
+  // read of the file itself finds an empty file gone or grown.
+  it('reads an empty file as itself', async () => {
+    const file = new File([], 'empty.pdf')
+    const result = fingerprint(file)
+    await nextRead(1)
+    expect(reads()[0].blob).toBe(file)
+    await reads()[0].complete()
+    expect(await result).toBe(nodeFingerprint(Buffer.alloc(0)))
+  })
+
+  it.each([
+    ['is gone', (read) => read.fail('NotFoundError'), (result, read) => expect(result).rejects.toBe(read.error)],
+    [
+      'has bytes now',
+      (read) => read.complete({ bytesAdded: 3 }),
+      (result) => expect(result).rejects.toBeInstanceOf(FileChangedError),
+    ],
+  ])('rejects an empty file that %s', async (_, endRead, expectRejection) => {
+    const result = fingerprint(new File([], 'empty.pdf'))
+    await nextRead(1)
+    await endRead(reads()[0])
+    await expectRejection(result, reads()[0])
+  })
+
+  // The loader's round trip is hidden only if the next slice's read is under
+  // way while this one is hashed. Slices smaller than a piece: one call into
+  // the hasher a slice.
+  it('has the next slice\'s read begun before a slice is hashed', async () => {
+    const sliceBytes = 64
+    const bytes = randomBytes(3 * sliceBytes)
+    const update = CryptoJS.algo.SHA256.update
+    const readsBegunAtEachHash = []
+    vi.spyOn(CryptoJS.algo.SHA256, 'update').mockImplementation(function (piece) {
+      readsBegunAtEachHash.push(reads().length)
+      return update.call(this, piece)
+    })
+    const result = fingerprint(new Blob([bytes]), sliceBytes)
+    for (let slice = 0; slice < 3; slice++) {
+      await nextRead(slice + 1)
+      await reads()[slice].complete()
+    }
+    expect(await result).toBe(nodeFingerprint(bytes))
+    expect(readsBegunAtEachHash).toEqual([2, 3, 3])
   })
 })
