@@ -16,6 +16,17 @@ const COPIED = '已複製'
 const AGREEMENT_REMINDER = '請勾選免責聲明條款'
 const TYPE_REMINDER = '暫不支持該文件類型'
 
+// jsdom's Blob has no arrayBuffer(); its own file reader gets the bytes.
+const DomFileReader = FileReader
+function bytesOf(blob) {
+  return new Promise((resolve, reject) => {
+    const reader = new DomFileReader()
+    reader.onload = () => resolve(reader.result)
+    reader.onerror = () => reject(reader.error)
+    reader.readAsArrayBuffer(blob)
+  })
+}
+
 // A file reader whose reads complete only when a test says so; it reads the
 // slice it was given, or fewer bytes, as a file shrunk meanwhile would.
 class ControlledReader {
@@ -26,7 +37,7 @@ class ControlledReader {
     ControlledReader.reads.push(this)
   }
   async complete({ bytesMissing = 0 } = {}) {
-    const bytes = await this.blob.arrayBuffer()
+    const bytes = await bytesOf(this.blob)
     this.result = bytes.slice(0, bytes.byteLength - bytesMissing)
     this.onload?.()
   }
@@ -72,9 +83,26 @@ async function clickAgreement() {
   await nextTick()
 }
 
+// jsdom takes an input's files only as a FileList, which no script can make,
+// so the chosen files stand on the element itself; clearing the input's value
+// clears them, as in a browser.
+function setChosenFiles(input, files) {
+  let chosen = files
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set
+  Object.defineProperty(input, 'files', { configurable: true, get: () => chosen })
+  Object.defineProperty(input, 'value', {
+    configurable: true,
+    get: () => (chosen.length > 0 ? `C:\\fakepath\\${chosen[0].name}` : ''),
+    set(text) {
+      setValue.call(input, text)
+      chosen = []
+    },
+  })
+}
+
 async function choose(...files) {
   const input = byId('fileInput')
-  input.files = files
+  setChosenFiles(input, files)
   input.dispatchEvent(new Event('change'))
   await nextTick()
 }
