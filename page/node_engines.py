@@ -114,11 +114,11 @@ def _comparators(token, whole):
 def _comparator_set(text, whole):
     hyphen = re.fullmatch(r"(\S+)\s+-\s+(\S+)", text)
     if hyphen:
-        low, _ = _parse_partial(hyphen[1], whole)
+        low, low_pre = _parse_partial(hyphen[1], whole)
         high, high_pre = _parse_partial(hyphen[2], whole)
         upper = [] if not high else \
             [("<=", _floor(high, high_pre))] if len(high) == 3 else [("<", _next(high))]
-        return [(">=", _floor(low))] + upper
+        return [(">=", _floor(low, low_pre))] + upper
     # An operator may stand apart from its version (">= 14").
     text = re.sub(r"(<=|>=|<|>|=|\^|~>?)\s+", r"\1", text)
     comparators = []
@@ -178,8 +178,11 @@ def lowest_allowed(ranges):
 
 def node_ranges(lock):
     """(package path, version, engines.node) of every package in the lock that names one."""
+    packages = lock.get("packages") if isinstance(lock, dict) else None
+    if not isinstance(packages, dict):
+        raise RangeError("the lock file has no packages object (lockfileVersion 2 or 3 has one)")
     found = []
-    for path, package in lock.get("packages", {}).items():
+    for path, package in packages.items():
         engines = package.get("engines")
         if engines is None:
             continue

@@ -134,9 +134,10 @@ class CommandTest(unittest.TestCase):
             (lock_with({"node_modules/a": {"version": "1.0.0", "engines": ["node >=0.4"]}}), "allows"),
             (lock_with({"node_modules/a": {"version": "1.0.0", "engines": {"node": ">=x.y.z.w"}}}), "allows"),
             (lock_with({}), "needs", "not-a-version"),
+            ({"name": "fixture", "lockfileVersion": 1, "dependencies": {}}, "allows"),
         ]
         for lock, *arguments in cases:
-            with self.subTest(arguments=arguments, lock=lock["packages"]):
+            with self.subTest(arguments=arguments, lock=lock):
                 code, errors = self.run_main(lock, *arguments)
                 self.assertEqual(code, 2)
                 self.assertTrue(errors.startswith("node_engines.py: "), errors)
