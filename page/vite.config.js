@@ -16,9 +16,9 @@ export default defineConfig({
     cssCodeSplit: false,
     // Every imported asset (the icons) travels inside the script as a data URI.
     assetsInlineLimit: () => true,
-    rolldownOptions: {
+    rollupOptions: {
       output: {
-        codeSplitting: false,
+        inlineDynamicImports: true,
         entryFileNames: scriptFile,
         assetFileNames: (asset) => {
           const names = asset.names ?? []
@@ -29,7 +29,7 @@ export default defineConfig({
     },
   },
   test: {
-    environment: 'happy-dom',
+    environment: 'jsdom',
     include: ['tests/**/*.test.js'],
   },
 })

@@ -49,9 +49,26 @@ async function clickAgreement() {
   await nextTick()
 }
 
+// jsdom takes an input's files only as a FileList, which no script can make,
+// so the chosen files stand on the element itself; clearing the input's value
+// clears them, as in a browser.
+function setChosenFiles(input, files) {
+  let chosen = files
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set
+  Object.defineProperty(input, 'files', { configurable: true, get: () => chosen })
+  Object.defineProperty(input, 'value', {
+    configurable: true,
+    get: () => (chosen.length > 0 ? `C:\\fakepath\\${chosen[0].name}` : ''),
+    set(text) {
+      setValue.call(input, text)
+      chosen = []
+    },
+  })
+}
+
 async function choose(...files) {
   const input = byId('fileInput')
-  input.files = files
+  setChosenFiles(input, files)
   input.dispatchEvent(new Event('change'))
   await nextTick()
 }
