@@ -31,11 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [ -f page/package-lock.json ]; then
-  # An older Node.js than the page's tools declare would fail only later, deep in the bundler.
-  python3 page/node_engines.py needs page/package-lock.json "$(node --version)"
-  if [ ! -d page/node_modules ] || [ page/package-lock.json -nt page/node_modules ]; then
-    npm --prefix page ci --no-audit --no-fund
-    touch page/node_modules
-  fi
+# An older Node.js than the page's tools declare would fail only later, deep in the bundler.
+python3 page/node_engines.py needs page/package-lock.json "$(node --version)"
+if [ ! -d page/node_modules ] || [ page/package-lock.json -nt page/node_modules ]; then
+  npm --prefix page ci --no-audit --no-fund
+  touch page/node_modules
 fi
