@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config python3 git
+  cmake ninja-build g++ pkg-config python3 git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev libpcre2-dev nlohmann-json3-dev liburiparser-dev libasio-dev libssl-dev
   # tests, fuzzing, benchmarks
