@@ -12,7 +12,7 @@ packages=(
   libbrotli-dev libpcre2-dev nlohmann-json3-dev liburiparser-dev libasio-dev libssl-dev
   # tests, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  hyperfine time
+  hyperfine time x11-apps
   # end-to-end: a real window under Xvfb, real input events and the X clipboard
   xvfb xauth xdotool xclip x11-xkb-utils imagemagick fonts-noto-cjk dbus-x11
 )

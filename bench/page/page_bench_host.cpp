@@ -3,12 +3,12 @@
 // would, and, once the caller has chosen a file in that dialog, prints as one
 // JSON line the time from the choice to the filled fingerprint box, the
 // longest stretch the page's thread was busy meanwhile, and the memory of the
-// web engine's processes.
+// web engine's processes; when a read of the file fails instead, the same line
+// with the failure in "error", as soon as it happens, and exit status 4.
 //
 // usage: mervolt_page_bench_host real|memory DIST_DIR CRYPTO_JS BENCH_PAGES PAGE_SOURCES
 //   BENCH_PAGES: the folder of memory_page.html and crypto_js_module.js
 //   PAGE_SOURCES: the page's src/ folder, whose modules the memory page imports
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,13 +42,23 @@ constexpr auto longest_run = 30min;
 // Posts "ready" once the page has loaded and settled, and, timed from the
 // input's change event, "done <ms> <longest busy ms> <box value>" when the
 // page logs its fingerprint line or "failed <ms> <longest busy ms> <text>"
-// when it logs an error. A 10 ms interval timer that fires late shows how
-// long the page's thread was busy without a break.
+// when a read of the file fails or the page logs an error. A 10 ms interval
+// timer that fires late shows how long the page's thread was busy without a
+// break.
+//
+// A failed read leaves no trace on the page (the box just stays empty), so it
+// is watched where the page gets its bytes: every FileReader read of a blob
+// ends in an error event or in a load whose result is shorter than the blob,
+// the two ways the page's reads fail, and the bench reads nothing that could
+// end either way on purpose. Listeners of its own on each reader leave the
+// page's handlers as they are. An aborted read is a stop, not a failure.
 constexpr const char* timing_script = R"js((() => {
   const post = (text) => window.webkit.messageHandlers.mervolt.postMessage(text);
   let start = 0;
   let longest = 0;
   let probe = 0;
+  let finished = false;
+  let reads = 0;
   document.addEventListener('change', () => {
     start = performance.now();
     let last = start;
@@ -59,8 +69,24 @@ constexpr const char* timing_script = R"js((() => {
     }, 10);
   }, true);
   const finish = (kind, value) => {
+    if (finished) return;
+    finished = true;
     clearInterval(probe);
     post(`${kind} ${performance.now() - start} ${longest} ${value}`);
+  };
+  const readAsArrayBuffer = FileReader.prototype.readAsArrayBuffer;
+  FileReader.prototype.readAsArrayBuffer = function (blob) {
+    const read = ++reads;
+    const expected = blob.size;
+    this.addEventListener('error', () => {
+      const { name, message } = this.error ?? {};
+      finish('failed', `read ${read} (${expected} bytes) failed: ${name}: ${message}`);
+    });
+    this.addEventListener('load', () => {
+      const got = this.result.byteLength;
+      if (got !== expected) finish('failed', `read ${read} was short: ${got} of ${expected} bytes`);
+    });
+    return readAsArrayBuffer.call(this, blob);
   };
   const log = console.log.bind(console);
   console.log = (...args) => {
@@ -209,6 +235,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<mervolt::platform::WebView> view;
   std::string result;
+  bool failed = false;
   std::optional<long> ready_kib;
   CpuTimes ready_cpu;
   mervolt::platform::WebViewOptions options;
@@ -243,7 +270,11 @@ int main(int argc, char** argv) {
     if (kind != "done" && kind != "failed") return;
     std::string value;
     std::getline(fields >> std::ws, value);
-    std::replace(value.begin(), value.end(), '"', '\'');  // stays a JSON string
+    for (char& c : value) {  // stays a JSON string
+      if (c == '"' || c == '\\') c = '\'';
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    failed = kind == "failed";
     const auto web_peak = child_memory_kib("WebKitWebProcess", "VmHWM:");
     const auto network_peak = child_memory_kib("WebKitNetworkProcess", "VmHWM:");
     const auto cpu = web_process_cpu();
@@ -279,5 +310,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s\n", result.c_str());
-  return 0;
+  return failed ? 4 : 0;
 }

@@ -12,8 +12,9 @@ Each run is a fresh host process (a fresh web process), and the file is chosen
 in the engine's real open-file dialog, so the page reads it from disk as it
 would the user's. The pages take turns, and their medians are compared; so
 are the two runs of each turn, whose ratio a machine's slow spells touch less
-than the medians. Run
-inside an X server (scripts/with-x-server.sh); needs xdotool and setxkbmap.
+than the medians. A read of the file that fails (the file shrank or went
+after it was chosen) ends the bench at once with the failure. Run inside an X
+server (scripts/with-x-server.sh); needs xdotool and setxkbmap.
 """
 import argparse
 import hashlib
@@ -59,6 +60,14 @@ def choose_in_dialog(dialog, path):
     raise RuntimeError("the open-file dialog did not take the path")
 
 
+def spoil_file(path, how):
+    """Changes the chosen file under the page, as a user or another program may."""
+    if how == "truncate":
+        os.truncate(path, os.path.getsize(path) // 2)
+    elif how == "remove":
+        os.remove(path)
+
+
 def run_host(args, page, input_path, home):
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CACHE_HOME=f"{home}/cache",
                XDG_CONFIG_HOME=f"{home}/config", NO_AT_BRIDGE="1", GTK_A11Y="none")
@@ -66,14 +75,24 @@ def run_host(args, page, input_path, home):
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
     try:
         choose_in_dialog(wait_for_window(DIALOG_TITLE, 60, while_running=host), input_path)
+        chosen = time.monotonic()
+        if args.spoil and page == "real":
+            spoil_file(input_path, args.spoil)
         out, _ = host.communicate(timeout=1900)
+        ended = time.monotonic()
     finally:
         if host.poll() is None:
             host.kill()
             host.wait()
-    if host.returncode != 0:
+    lines = out.strip().splitlines()
+    result = json.loads(lines[-1]) if lines and lines[-1].startswith("{") else {}
+    # A failed read ends the bench: the file is no longer the one chosen.
+    if "error" in result:
+        raise RuntimeError(f"the {page} page's read of {input_path} failed: {result['error']} (the host ended "
+                         f"{ended - chosen:.1f} s after the choice, exit {host.returncode})")
+    if host.returncode != 0 or not result:
         raise RuntimeError(f"the {page} page's host failed (exit {host.returncode})")
-    return json.loads(out.strip().splitlines()[-1])
+    return result
 
 
 def make_input(path, size_mib):
@@ -138,6 +157,9 @@ def main():
     parser.add_argument("--page-sources", required=True, help="the page's src/ folder")
     parser.add_argument("--sizes", default="64,512,2048", help="file sizes in MiB")
     parser.add_argument("--runs", type=int, default=3, help="runs of each page per size")
+    parser.add_argument("--spoil", choices=["truncate", "remove"],
+                        help="halve or remove the file right after each choice of it on the built page, to see "
+                             "a failed read end the bench at once with the failure")
     args = parser.parse_args()
     pages = ["real", "memory"]
     subprocess.run(["setxkbmap", "us"], check=True)
@@ -183,4 +205,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except RuntimeError as error:
+        print(f"run_page_bench.py: {error}", file=sys.stderr)
+        sys.exit(1)
