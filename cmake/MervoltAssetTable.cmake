@@ -5,6 +5,7 @@
 # FILES lists the folder's files when another target makes them; otherwise the
 # folder is globbed. DEPENDS names targets that must run first.
 include_guard(GLOBAL)
+include(MervoltPrerequisites)
 
 function(mervolt_add_asset_table target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST_DIR" "FILES;DEPENDS")
@@ -15,13 +16,13 @@ function(mervolt_add_asset_table target)
   if(TARGET mervolt_asset_table_gen)
     set(generator $<TARGET_FILE:mervolt_asset_table_gen>)
     set(generator_dependency mervolt_asset_table_gen)
-  elseif(MERVOLT_HOST_ASSET_TABLE_GEN)
+  elseif(EXISTS "${MERVOLT_HOST_ASSET_TABLE_GEN}" AND NOT IS_DIRECTORY "${MERVOLT_HOST_ASSET_TABLE_GEN}")
     set(generator ${MERVOLT_HOST_ASSET_TABLE_GEN})
     set(generator_dependency ${MERVOLT_HOST_ASSET_TABLE_GEN})
   else()
-    message(WARNING "mervolt_add_asset_table(${target}): no generator; set "
-                    "MERVOLT_HOST_ASSET_TABLE_GEN to a natively built mervolt_asset_table_gen")
-    return()
+    # Without a table the program would have no page: never a quiet skip.
+    mervolt_stop("no asset table generator for ${target} ('${MERVOLT_HOST_ASSET_TABLE_GEN}'): a cross \
+build needs -DMERVOLT_HOST_ASSET_TABLE_GEN=<a natively built mervolt_asset_table_gen>")
   endif()
 
   set(dist_files ${arg_FILES})

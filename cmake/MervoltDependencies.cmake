@@ -6,7 +6,9 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 
 find_package(nlohmann_json 3 QUIET)
-if(NOT nlohmann_json_FOUND)
+if(NOT nlohmann_json_FOUND AND NOT CMAKE_CROSSCOMPILING)
+  mervolt_stop("nlohmann_json not found (package nlohmann-json3-dev), needed by the build")
+elseif(NOT nlohmann_json_FOUND)
   # Header-only: a cross build uses the host's headers.
   add_library(nlohmann_json INTERFACE)
   add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)

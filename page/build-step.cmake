@@ -1,6 +1,10 @@
 # Runs one step of the page build under a lock, because every build folder of
 # the tree shares page/node_modules and the top-level dist/:
-#   cmake -DSTEP=install|build -DNPM=... -DPAGE_DIR=... -DDIST_DIR=... -P build-step.cmake
+#   cmake -DSTEP=install|build -DNPM=... -DPAGE_DIR=... -DDIST_DIR=... -DPAGE_FILES=...
+#         -P build-step.cmake
+# PAGE_FILES lists every file the build must leave in DIST_DIR, joined with
+# "|"; a file that is missing afterwards fails the step, so no program is
+# built without its page.
 # Under the lock the step checks again whether it is still needed, so a build
 # folder that waited for another one does not redo (and disturb) its work.
 cmake_minimum_required(VERSION 3.25)
@@ -46,7 +50,17 @@ elseif(STEP STREQUAL "build")
   file(GLOB_RECURSE inputs "${PAGE_DIR}/src/*" "${PAGE_DIR}/public/*")
   list(APPEND inputs "${PAGE_DIR}/index.html" "${PAGE_DIR}/vite.config.js"
                      "${PAGE_DIR}/package.json" "${PAGE_DIR}/package-lock.json")
-  up_to_date("${DIST_DIR}/index.html" "${inputs}" fresh)
+  if(NOT PAGE_FILES)
+    message(FATAL_ERROR "The page build step needs PAGE_FILES")
+  endif()
+  string(REPLACE "|" ";" PAGE_FILES "${PAGE_FILES}")
+  set(fresh TRUE)
+  foreach(page_file IN LISTS PAGE_FILES)
+    up_to_date("${page_file}" "${inputs}" file_fresh)
+    if(NOT file_fresh)
+      set(fresh FALSE)
+    endif()
+  endforeach()
   if(NOT fresh)
     run_npm(run build)
     # Files copied from public/ may keep their old times; touch everything so
@@ -54,6 +68,12 @@ elseif(STEP STREQUAL "build")
     file(GLOB_RECURSE outputs "${DIST_DIR}/*")
     file(TOUCH ${outputs})
   endif()
+  foreach(page_file IN LISTS PAGE_FILES)
+    if(NOT EXISTS "${page_file}")
+      message(FATAL_ERROR "The page build did not make ${page_file}: "
+                          "page/CMakeLists.txt lists the files it makes")
+    endif()
+  endforeach()
 else()
   message(FATAL_ERROR "Unknown page build step '${STEP}'")
 endif()

@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   hyperfine time x11-apps
   # end-to-end: a real window under Xvfb, real input events and the X clipboard
-  xvfb xauth xdotool xclip x11-xkb-utils imagemagick fonts-noto-cjk dbus-x11
+  xvfb xauth xdotool xclip x11-xkb-utils x11-utils imagemagick fonts-noto-cjk dbus-x11
 )
 
 missing=()

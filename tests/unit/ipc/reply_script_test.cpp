@@ -113,7 +113,8 @@ std::string run_in_node(const std::string& script, std::uint32_t id) {
                                 "window['_" << id << "'] = (value) => { got = value };\n"
                                 "vm.runInNewContext(fs.readFileSync(process.argv[2], 'utf8'), window);\n"
                                 "process.stdout.write(JSON.stringify(got));\n";
-  const std::string command = "node " + driver_path.string() + " " + script_path.string();
+  const std::string command =
+      "'" MERVOLT_NODE "' '" + driver_path.string() + "' '" + script_path.string() + "'";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -125,9 +126,6 @@ std::string run_in_node(const std::string& script, std::uint32_t id) {
 }
 
 TEST(ReplyScriptInNode, LargeObjectWithQuotesAndBackslashesArrivesUnchanged) {
-  if (std::system("node --version > /dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "node is not installed";
-  }
   Json value = object_of_size(reply_parse_threshold * 3);
   value["nested"] = Json::array({"'", "\\", "\\'", "\u00e9", "\n"});
   const auto script = format_reply_script(42, value);

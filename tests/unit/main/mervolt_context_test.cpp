@@ -7,10 +7,7 @@
 
 #include "main/mervolt_context.hpp"
 #include "main/project_version.hpp"
-
-#if __has_include("embedded_assets.hpp")
 #include "shell/assets/asset_store.hpp"
-#endif
 
 namespace {
 
@@ -136,13 +133,11 @@ TEST(AppContext, TrayIconIsASeparateCopy) {
   EXPECT_EQ(own.default_window_icon->rgba, before);
 }
 
-#if __has_include("embedded_assets.hpp")
 TEST(AppContext, AssetStoreServesTheEmbeddedEntryDocument) {
   ASSERT_NE(context().assets, nullptr);
   const auto document = context().assets->get_asset("/index.html");
   ASSERT_TRUE(document.has_value());
   EXPECT_FALSE(document->empty());
 }
-#endif
 
 }  // namespace

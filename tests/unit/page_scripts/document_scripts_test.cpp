@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -34,9 +33,6 @@ DocumentScriptSettings linux_settings(const EventNames& events) {
 class PageScripts : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("node --version > /dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "node is not installed";
-    }
     auto names = make_event_names();
     ASSERT_TRUE(names.ok());
     events_ = names.value();
@@ -56,7 +52,8 @@ class PageScripts : public ::testing::Test {
   }
 
   Json run(const std::string& scenario) {
-    const std::string command = "node " MERVOLT_PAGE_HARNESS " " + folder_.string() + " " + scenario;
+    const std::string command =
+        "'" MERVOLT_NODE "' '" MERVOLT_PAGE_HARNESS "' '" + folder_.string() + "' " + scenario;
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
       char buffer[4096];
