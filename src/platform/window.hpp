@@ -92,7 +92,7 @@ class Window {
 
   // Maximises a restored window and restores a maximised one. An error when
   // the window cannot be maximised (fixed size, no maximise box, not shown) or
-  // the system leaves it as it was.
+  // the system refuses.
   virtual shell::Result<void> toggle_maximized() = 0;
 };
 

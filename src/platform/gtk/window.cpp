@@ -172,14 +172,14 @@ void GtkHostWindow::accept_drops() {
 
 void GtkHostWindow::follow_presses_of(GtkWidget* child) {
   stop_following_presses();
-  pressed_child_ = child;
+  content_ = child;
   // Before the child's own handler, which takes the press.
   g_signal_connect(child, "button-press-event", G_CALLBACK(on_child_press), this);
 }
 
 void GtkHostWindow::stop_following_presses() {
-  if (pressed_child_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(std::exchange(pressed_child_, nullptr), this);
+  if (content_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(std::exchange(content_, nullptr), this);
   }
   last_press_.reset();
 }
@@ -252,7 +252,7 @@ void GtkHostWindow::on_child_added(GtkContainer*, GtkWidget* child, gpointer sel
 
 void GtkHostWindow::on_child_removed(GtkContainer*, GtkWidget* child, gpointer self) noexcept {
   auto& window = *static_cast<GtkHostWindow*>(self);
-  if (child == window.pressed_child_) {
+  if (child == window.content_) {
     window.stop_following_presses();
   }
 }

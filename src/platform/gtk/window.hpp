@@ -84,7 +84,7 @@ class GtkHostWindow final : public Window {
   bool maximizable_ = true;
   // The content widget (the web view) takes the presses before the window
   // could see them: the window listens on it.
-  GtkWidget* pressed_child_ = nullptr;
+  GtkWidget* content_ = nullptr;
   std::optional<Press> last_press_;
 };
 

@@ -46,7 +46,7 @@ class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
   [[nodiscard]] const ChannelSettings& settings() const { return *settings_; }
 
   // At once on the main thread; from any other thread posted to it. A script
-  // or action arriving after `detach` is dropped.
+  // arriving after `detach` is dropped.
   void evaluate_script(std::string script);
 
   // Runs `action` on the main thread and hands its outcome to `done`. Every

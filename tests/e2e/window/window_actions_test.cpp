@@ -193,7 +193,8 @@ class WindowActions : public ::testing::Test {
 
   // A real double click on the region. A load that holds xdotool up between
   // its clicks makes two single clicks of them, which ask for no toggle: the
-  // page tells which it saw, and only then is the double click made again.
+  // page tells which it saw, and only a pair it did not see as a double click
+  // is made again.
   bool double_click_on_region() {
     while (Clock::now() < deadline_) {
       const auto before = presses();
@@ -213,7 +214,6 @@ class WindowActions : public ::testing::Test {
       if (seen[before->size()] == 1 && seen[before->size() + 1] == 2) {
         return true;
       }
-
     }
     return false;
   }
@@ -274,7 +274,7 @@ TEST_F(WindowActions, APressAndDragOnADragRegionMovesTheWindow) {
   });
   command_output("xdotool mouseup 1");
   EXPECT_TRUE(followed) << "the window did not follow the drag";
-  // Let go, the window stays where the drag left it, with its size.
+  // Once let go, the window stays where the drag left it, with its size.
   std::this_thread::sleep_for(300ms);
   const auto after = geometry_of(window_);
   ASSERT_TRUE(after.has_value());
