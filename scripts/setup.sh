@@ -13,8 +13,10 @@ packages=(
   # tests, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   hyperfine time x11-apps
-  # end-to-end: a real window under Xvfb, real input events and the X clipboard
-  xvfb xauth xdotool xclip x11-xkb-utils x11-utils imagemagick fonts-noto-cjk dbus-x11
+  # end-to-end: a real window under Xvfb, real input events, the X clipboard,
+  # window properties (xprop, xwininfo) and a window manager for maximising
+  # and move drags
+  xvfb xauth xdotool xclip x11-xkb-utils x11-utils imagemagick fonts-noto-cjk dbus-x11 openbox
 )
 
 missing=()

@@ -84,6 +84,16 @@ class Window {
 
   [[nodiscard]] virtual double scale_factor() const = 0;
   [[nodiscard]] virtual PhysicalSize inner_size() const = 0;
+
+  // Hands the window to the system's move drag, from the press of the first
+  // mouse button that is still held. An error when no such press is held or
+  // the window is not shown.
+  virtual shell::Result<void> start_move_drag() = 0;
+
+  // Maximises a restored window and restores a maximised one. An error when
+  // the window cannot be maximised (fixed size, no maximise box, not shown) or
+  // the system refuses.
+  virtual shell::Result<void> toggle_maximized() = 0;
 };
 
 // Creates the window, sets its icon and drop target, and shows it (activated

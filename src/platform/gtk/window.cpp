@@ -49,7 +49,10 @@ std::vector<std::string> paths_of(GtkSelectionData* data) {
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkEventLoop& loop, const WindowOptions& options, WindowEvents events)
-    : loop_(loop), events_(std::move(events)), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    : loop_(loop),
+      events_(std::move(events)),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      maximizable_(options.resizable && options.maximizable) {
   // The toplevel is owned by GTK's list of toplevels; we keep a reference so
   // the pointer stays valid until we let go of it.
   g_object_ref(window_);
@@ -114,6 +117,7 @@ GtkHostWindow::~GtkHostWindow() {
   if (drag_leave_source_ != 0) {
     g_source_remove(drag_leave_source_);
   }
+  stop_following_presses();
   if (window_ != nullptr) {
     GtkWidget* window = std::exchange(window_, nullptr);
     g_signal_handlers_disconnect_by_data(window, this);
@@ -125,6 +129,8 @@ GtkHostWindow::~GtkHostWindow() {
 void GtkHostWindow::connect_signals() {
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "add", G_CALLBACK(on_child_added), this);
+  g_signal_connect(window_, "remove", G_CALLBACK(on_child_removed), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -162,6 +168,20 @@ void GtkHostWindow::accept_drops() {
   g_signal_connect(window_, "drag-drop", G_CALLBACK(on_drag_drop), this);
   g_signal_connect(window_, "drag-data-received", G_CALLBACK(on_drag_data), this);
   g_signal_connect(window_, "drag-leave", G_CALLBACK(on_drag_leave), this);
+}
+
+void GtkHostWindow::follow_presses_of(GtkWidget* child) {
+  stop_following_presses();
+  content_ = child;
+  // Before the child's own handler, which takes the press.
+  g_signal_connect(child, "button-press-event", G_CALLBACK(on_child_press), this);
+}
+
+void GtkHostWindow::stop_following_presses() {
+  if (content_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(std::exchange(content_, nullptr), this);
+  }
+  last_press_.reset();
 }
 
 void GtkHostWindow::show(bool activate) {
@@ -219,9 +239,31 @@ void GtkHostWindow::on_destroy(GtkWidget*, gpointer self) noexcept {
   auto& window = *static_cast<GtkHostWindow*>(self);
   GtkWidget* widget = std::exchange(window.window_, nullptr);
   g_signal_handlers_disconnect_by_data(widget, self);
+  // The child goes with the window, after this handler: no "remove" reaches us.
+  window.stop_following_presses();
   g_object_unref(widget);
   // Last: the handler may release this object.
   window.emit(window.events_.destroyed);
+}
+
+void GtkHostWindow::on_child_added(GtkContainer*, GtkWidget* child, gpointer self) noexcept {
+  static_cast<GtkHostWindow*>(self)->follow_presses_of(child);
+}
+
+void GtkHostWindow::on_child_removed(GtkContainer*, GtkWidget* child, gpointer self) noexcept {
+  auto& window = *static_cast<GtkHostWindow*>(self);
+  if (child == window.content_) {
+    window.stop_following_presses();
+  }
+}
+
+gboolean GtkHostWindow::on_child_press(GtkWidget*, GdkEventButton* event, gpointer self) noexcept {
+  auto& window = *static_cast<GtkHostWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS) {
+    window.last_press_ = Press{event->button, static_cast<gint>(std::lround(event->x_root)),
+                               static_cast<gint>(std::lround(event->y_root)), event->time};
+  }
+  return FALSE;  // the child still takes the press
 }
 
 gboolean GtkHostWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) noexcept {

@@ -22,6 +22,8 @@ class GtkHostWindow final : public Window {
   void destroy() override;
   [[nodiscard]] double scale_factor() const override;
   [[nodiscard]] PhysicalSize inner_size() const override;
+  shell::Result<void> start_move_drag() override;
+  shell::Result<void> toggle_maximized() override;
 
   // Null once the window is gone.
   [[nodiscard]] GtkWidget* widget() const { return window_; }
@@ -30,12 +32,26 @@ class GtkHostWindow final : public Window {
  private:
   enum class DropStage { none, hovering, dropping };
 
+  // A press of a mouse button on the window's content, where a move drag
+  // starts from.
+  struct Press {
+    guint button = 0;
+    gint x_root = 0;
+    gint y_root = 0;
+    guint32 time = 0;
+  };
+
   void connect_signals();
   void set_icon(const Icon& icon);
   void accept_drops();
+  void follow_presses_of(GtkWidget* child);
+  void stop_following_presses();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static void on_destroy(GtkWidget*, gpointer self) noexcept;
+  static void on_child_added(GtkContainer*, GtkWidget* child, gpointer self) noexcept;
+  static void on_child_removed(GtkContainer*, GtkWidget* child, gpointer self) noexcept;
+  static gboolean on_child_press(GtkWidget*, GdkEventButton* event, gpointer self) noexcept;
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;
@@ -65,6 +81,11 @@ class GtkHostWindow final : public Window {
   std::optional<PhysicalPosition> last_position_;
   DropStage drop_stage_ = DropStage::none;
   guint drag_leave_source_ = 0;
+  bool maximizable_ = true;
+  // The content widget (the web view) takes the presses before the window
+  // could see them: the window listens on it.
+  GtkWidget* content_ = nullptr;
+  std::optional<Press> last_press_;
 };
 
 }  // namespace mervolt::platform::gtk

@@ -25,6 +25,8 @@ class Win32Window final : public Window {
   void destroy() override;
   [[nodiscard]] double scale_factor() const override { return scale_factor_; }
   [[nodiscard]] PhysicalSize inner_size() const override;
+  shell::Result<void> start_move_drag() override;
+  shell::Result<void> toggle_maximized() override;
 
   [[nodiscard]] HWND handle() const { return window_; }
   [[nodiscard]] Win32EventLoop& loop() const { return loop_; }

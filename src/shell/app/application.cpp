@@ -123,6 +123,13 @@ std::shared_ptr<ipc::ChannelWindow> Application::make_channel(const std::string&
   };
   bridge.post_to_main = [loop = loop_.get()](std::function<void()> work) { loop->post(std::move(work)); };
   bridge.on_main_thread = [loop = loop_.get()] { return loop->on_loop_thread(); };
+  bridge.window_action = [this, label](ipc::WindowAction action) -> Result<void> {
+    auto* open = window(label);
+    if (open == nullptr) {
+      return Error{"WindowAction", "the window is gone"};
+    }
+    return action == ipc::WindowAction::start_dragging ? open->start_move_drag() : open->toggle_maximized();
+  };
   return std::make_shared<ipc::ChannelWindow>(label, std::move(bridge), channel_settings_);
 }
 

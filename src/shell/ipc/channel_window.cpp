@@ -28,16 +28,17 @@ void ChannelWindow::run_now(const std::string& script) {
   }
 }
 
-void ChannelWindow::on_main(std::function<void()> work) {
+bool ChannelWindow::on_main(std::function<void()>&& work) {
   // Once detached the bridge may lead to a loop that is gone.
   if (!attached()) {
-    return;
+    return false;
   }
   if (!bridge_.on_main_thread || bridge_.on_main_thread() || !bridge_.post_to_main) {
     work();
-    return;
+    return true;
   }
   bridge_.post_to_main(std::move(work));
+  return true;
 }
 
 void ChannelWindow::evaluate_script(std::string script) {
@@ -45,12 +46,23 @@ void ChannelWindow::evaluate_script(std::string script) {
   on_main([self = shared_from_this(), script = std::move(script)] { self->run_now(script); });
 }
 
-void ChannelWindow::perform_window_action(std::string action) {
-  on_main([self = shared_from_this(), action = std::move(action)] {
-    if (self->attached() && self->bridge_.window_action) {
-      self->bridge_.window_action(action);
-    }
-  });
+Result<void> ChannelWindow::carry_out(WindowAction action) const {
+  if (!attached()) {
+    return Error{"WindowAction", "the window is gone"};
+  }
+  if (!bridge_.window_action) {
+    return Error{"WindowAction", "the window takes no window actions"};
+  }
+  return bridge_.window_action(action);
+}
+
+void ChannelWindow::perform_window_action(WindowAction action, WindowActionDone done) {
+  // Shared by the posted work and the refusal below: one of them answers.
+  auto finish = std::make_shared<WindowActionDone>(std::move(done));
+  const bool taken = on_main([self = shared_from_this(), action, finish] { (*finish)(self->carry_out(action)); });
+  if (!taken) {
+    (*finish)(Error{"WindowAction", "the window is gone"});
+  }
 }
 
 }  // namespace mervolt::shell::ipc

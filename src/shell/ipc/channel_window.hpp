@@ -8,9 +8,19 @@
 #include <mutex>
 #include <string>
 
+#include "shell/core/result.hpp"
 #include "shell/ipc/channel_settings.hpp"
 
 namespace mervolt::shell::ipc {
+
+// What the Window module's "manage" asks of the window: the page's drag
+// regions send them on a press ("startDragging") and a double click
+// ("__toggleMaximize").
+enum class WindowAction { start_dragging, toggle_maximize };
+
+// Takes the outcome of a window action. Main thread, or the caller's thread
+// when the action never reached the main thread.
+using WindowActionDone = std::function<void(Result<void>)>;
 
 // What the application provides for one window.
 struct WindowBridge {
@@ -22,9 +32,9 @@ struct WindowBridge {
   std::function<void(std::function<void()> work)> post_to_main;
   // Whether the caller is on the main thread.
   std::function<bool()> on_main_thread;
-  // Window actions of the Window module ("startDragging", "__toggleMaximize").
-  // Main thread; may be left empty.
-  std::function<void(const std::string& action)> window_action;
+  // Carries out a window action on the window and gives its outcome. Main
+  // thread; may be left empty (every action is then refused).
+  std::function<Result<void>(WindowAction action)> window_action;
 };
 
 class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
@@ -36,11 +46,13 @@ class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
   [[nodiscard]] const ChannelSettings& settings() const { return *settings_; }
 
   // At once on the main thread; from any other thread posted to it. A script
-  // or action arriving after `detach` is dropped.
+  // arriving after `detach` is dropped.
   void evaluate_script(std::string script);
 
-  // Runs a Window-module action on the main thread.
-  void perform_window_action(std::string action);
+  // Runs `action` on the main thread and hands its outcome to `done`. Every
+  // action is answered: one that cannot run (the window is detached, or has
+  // no actions) with an error. After `detach` nothing is posted.
+  void perform_window_action(WindowAction action, WindowActionDone done);
 
   // Called by the application when the web view goes away: later scripts are
   // dropped instead of reaching a destroyed view.
@@ -49,7 +61,9 @@ class ChannelWindow : public std::enable_shared_from_this<ChannelWindow> {
  private:
   [[nodiscard]] bool attached() const;
   void run_now(const std::string& script);
-  void on_main(std::function<void()> work);
+  [[nodiscard]] Result<void> carry_out(WindowAction action) const;
+  // Runs or posts `work`; false, with `work` left untouched, once detached.
+  bool on_main(std::function<void()>&& work);
 
   std::string label_;
   WindowBridge bridge_;

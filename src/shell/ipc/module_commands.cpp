@@ -169,9 +169,20 @@ CommandReply run_app(const ModuleRequest& request, const ChannelWindow& window) 
   return CommandReply::ok(Json(request.command == "getAppName" ? settings.app_name : settings.app_version));
 }
 
-CommandReply run_window(const ModuleRequest& request, ChannelWindow& window) {
-  window.perform_window_action(checked_text(request.message.at("data").at("cmd"), "type"));
-  return CommandReply::ok(Json(nullptr));
+WindowAction window_action_of(std::string_view type) {
+  return type == "startDragging" ? WindowAction::start_dragging : WindowAction::toggle_maximize;
+}
+
+// The reply is the action's outcome: it is made once the window carried the
+// action out (or could not), on the main thread.
+void run_window(const ModuleRequest& request, CommandResolver resolver) {
+  const WindowHandle window = resolver.window;
+  const auto action = window_action_of(checked_text(request.message.at("data").at("cmd"), "type"));
+  window->perform_window_action(action, [resolver = std::move(resolver)](Result<void> outcome) mutable {
+    // The page reads the error's own text, not its debug form.
+    respond(std::move(resolver),
+            outcome ? CommandReply::ok(Json(nullptr)) : CommandReply::error(Json(outcome.error().details)));
+  });
 }
 
 CommandReply run_shell(const ModuleRequest& request, const ChannelWindow& window) {
@@ -209,9 +220,9 @@ CommandReply run_notification(const ModuleRequest& request) {
            "module APIs explains how an allowlist turns one on."));
 }
 
+// The modules that answer at once (the Window module answers from its action).
 CommandReply module_reply(const ModuleRequest& request, ChannelWindow& window) {
   if (request.module == "App") return run_app(request, window);
-  if (request.module == "Window") return run_window(request, window);
   if (request.module == "Shell") return run_shell(request, window);
   if (request.module == "Event") return run_event(request, window);
   return run_notification(request);
@@ -296,10 +307,17 @@ void run_module_request(const ModuleRequest& request, CommandResolver resolver) 
   }
   CommandReply reply;
   try {
+    if (request.module == "Window") {
+      run_window(request, resolver);
+      return;
+    }
     reply = module_reply(request, *resolver.window);
   } catch (const std::exception& failure) {
-    // The command is still there to answer; a fatal stop goes on to the
-    // worker's boundary.
+    // The command is still there to answer, unless the window action already
+    // answered it; a fatal stop goes on to the worker's boundary.
+    if (resolver.has_replied()) {
+      return;
+    }
     reply = CommandReply::error(Json(std::string(failure.what())));
   }
   respond(std::move(resolver), std::move(reply));

@@ -31,7 +31,9 @@ void apply_listener_change(const WindowHandle& window, const ModuleRequest& requ
 [[nodiscard]] std::string module_refusal(std::string_view module, std::string_view reader_message);
 
 // Runs one request and replies through `resolver`; an exception of the module
-// becomes the error reply with its text. Worker thread.
+// becomes the error reply with its text. Worker thread. A Window request is
+// handed to the window's main thread, and its reply, the outcome of the
+// action, comes from there once the action has run.
 void run_module_request(const ModuleRequest& request, CommandResolver resolver);
 
 }  // namespace mervolt::shell::ipc

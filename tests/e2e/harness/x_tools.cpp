@@ -1,5 +1,6 @@
 #include "x_tools.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -44,7 +45,7 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-std::vector<std::string> visible_windows(const std::string& pattern, std::chrono::seconds deadline) {
+std::vector<std::string> visible_windows(const std::string& pattern, std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   const std::string command = "xdotool search --onlyvisible --name '" + pattern + "' 2>&1";
   while (true) {
@@ -61,7 +62,8 @@ std::vector<std::string> visible_windows(const std::string& pattern, std::chrono
 std::string mervolt_window_id(std::chrono::seconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    const auto windows = visible_windows("^Mervolt$");
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto windows = visible_windows("^Mervolt$", std::max(left, 0ms));
     if (!windows.empty()) {
       return windows.front();
     }

@@ -12,7 +12,8 @@ import time
 def visible_windows(pattern, deadline=30.0):
     """Ids of the visible windows whose name matches `pattern`, from a walk
     that completed ([] when none matches). A failed walk is repeated for up to
-    `deadline` seconds, then the lookup raises."""
+    `deadline` seconds, then the lookup raises; one walk is made even with no
+    time left."""
     end = time.monotonic() + deadline
     while True:
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
@@ -27,14 +28,14 @@ def visible_windows(pattern, deadline=30.0):
 
 def wait_for_window(pattern, timeout=30.0, while_running=None):
     """The first visible window whose name matches `pattern`, once there is
-    one. Raises after `timeout` seconds, or as soon as the process
-    `while_running` (a subprocess.Popen) has ended."""
+    one. Raises after `timeout` seconds (the walks' repeats count against it),
+    or as soon as the process `while_running` (a subprocess.Popen) has ended."""
     end = time.monotonic() + timeout
     while True:
         if while_running is not None and while_running.poll() is not None:
             raise RuntimeError(f"the process ended (exit {while_running.returncode}) before a window named "
                                f"{pattern!r} appeared")
-        windows = visible_windows(pattern)
+        windows = visible_windows(pattern, max(0.0, end - time.monotonic()))
         if windows:
             return windows[0]
         if time.monotonic() >= end:

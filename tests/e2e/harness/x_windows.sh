@@ -8,7 +8,8 @@
 
 # Ids of the visible windows whose name matches PATTERN, one per line, from a
 # walk that completed (nothing when none matches). A failed walk is repeated
-# for up to DEADLINE seconds (default 30); after that the status is 1.
+# for up to DEADLINE seconds (default 30); after that the status is 1. One
+# walk is made even with no time left.
 x_visible_windows() {  # PATTERN [DEADLINE]
   local pattern=$1 until=$((SECONDS + ${2:-30})) output
   while :; do
@@ -28,10 +29,11 @@ x_visible_windows() {  # PATTERN [DEADLINE]
 
 # The first visible window whose name matches PATTERN, once there is one,
 # within TIMEOUT seconds (default 30); nothing and status 1 if none appeared.
+# The walks' repeats count against the same TIMEOUT.
 x_wait_for_window() {  # PATTERN [TIMEOUT]
   local pattern=$1 until=$((SECONDS + ${2:-30})) found
   while :; do
-    found=$(x_visible_windows "$pattern" | head -1)
+    found=$(x_visible_windows "$pattern" "$((until - SECONDS))" | head -1)
     if [ -n "$found" ]; then
       echo "$found"
       return 0

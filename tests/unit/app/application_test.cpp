@@ -193,7 +193,7 @@ TEST_F(ApplicationTest, ACloseRequestWithoutAListenerEndsTheRunWithZeroWithoutWa
 
 // Posts module commands and page loads as the page of one window would, each
 // answered before the next (listen answers from a worker thread).
-class CloseDecisionTest : public ApplicationTest {
+class PagePostsTest : public ApplicationTest {
  protected:
   platform::fake::FakeWebView* view(std::string_view label) {
     return static_cast<platform::fake::FakeWebView*>(app_->web_view(label));
@@ -249,7 +249,7 @@ std::string listen_with_text_handler() {
 const std::string page_load = R"("url":"mervolt://localhost/")";
 const std::string close_event = "mervolt://close-requested";
 
-TEST_F(CloseDecisionTest, TheWindowStaysOnlyWhileItsPageListensToTheCloseRequest) {
+TEST_F(PagePostsTest, TheWindowStaysOnlyWhileItsPageListensToTheCloseRequest) {
   struct Step {
     const char* window;
     std::string members;
@@ -300,6 +300,41 @@ TEST_F(CloseDecisionTest, TheWindowStaysOnlyWhileItsPageListensToTheCloseRequest
       EXPECT_EQ(app_->window("main"), nullptr);
     }
     EXPECT_NE(app_->window("other"), nullptr);
+  }
+}
+
+std::string manage(const std::string& type) {
+  return R"("__mervoltModule":"Window","message":{"cmd":"manage","data":{"cmd":{"type":")" + type + R"("}}})";
+}
+
+// The page's drag regions reach the platform window through the Window
+// module, and the page hears what the window made of each action.
+TEST_F(PagePostsTest, WindowActionsReachThePlatformWindowAndTheirOutcomeThePage) {
+  struct Case {
+    const char* type;
+    Result<void> outcome;
+    const char* asked;
+    bool success;
+    const char* argument;  // of the callback in the page
+  };
+  const Case cases[] = {
+      {"startDragging", {}, "move drag", true, "null"},
+      {"__toggleMaximize", {}, "maximise toggle", true, "null"},
+      {"startDragging", Error{"WindowAction", "no press is held"}, "move drag", false, R"("no press is held")"},
+      {"__toggleMaximize", Error{"WindowAction", "the window cannot be maximised"}, "maximise toggle", false,
+       R"("the window cannot be maximised")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    app_.reset();
+    platform::fake::reset();
+    open();
+    record().window->action_outcome = c.outcome;
+    const std::uint32_t success = next_callback_;
+    post("main", manage(c.type));
+    EXPECT_EQ(record().window->actions, std::vector<std::string>{c.asked});
+    const std::uint32_t answered = c.success ? success : success + 1;
+    EXPECT_TRUE(any_script_contains("window[\"_" + std::to_string(answered) + "\"](" + c.argument + ")"));
   }
 }
 

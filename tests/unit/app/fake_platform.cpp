@@ -49,6 +49,16 @@ void FakeWindow::destroy() {
   }
 }
 
+shell::Result<void> FakeWindow::start_move_drag() {
+  actions.emplace_back("move drag");
+  return action_outcome;
+}
+
+shell::Result<void> FakeWindow::toggle_maximized() {
+  actions.emplace_back("maximise toggle");
+  return action_outcome;
+}
+
 FakeWebView::~FakeWebView() {
   ++record().web_views_released;
   if (record().web_view == this) {

@@ -39,10 +39,16 @@ struct FakeWindow : Window {
   WindowOptions options;
   WindowEvents events;
   bool destroyed = false;
+  // The window actions asked of it, in order ("move drag", "maximise toggle"),
+  // and what each of them gives.
+  std::vector<std::string> actions;
+  shell::Result<void> action_outcome;
 
   void destroy() override;
   [[nodiscard]] double scale_factor() const override { return 1.0; }
   [[nodiscard]] PhysicalSize inner_size() const override { return {800, 600}; }
+  shell::Result<void> start_move_drag() override;
+  shell::Result<void> toggle_maximized() override;
 };
 
 struct FakeWebView final : WebView {

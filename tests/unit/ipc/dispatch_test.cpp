@@ -17,6 +17,7 @@ namespace {
 
 using mervolt::testing::FakeChannel;
 using mervolt::testing::message_text;
+using mervolt::testing::module_message;
 
 constexpr const char* link_pattern = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
@@ -120,10 +121,6 @@ TEST_P(Routes, GiveOneReplyWithBothIds) {
   EXPECT_EQ(replies[0].reply.value, GetParam().value);
   EXPECT_EQ(replies[0].success_id, 11u);
   EXPECT_EQ(replies[0].error_id, 22u);
-}
-
-std::string module_message(const std::string& module, const std::string& message) {
-  return message_text("mervolt", R"("__mervoltModule":")" + module + R"(","message":)" + message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // A channel window over recorders instead of a web view: the scripts it is
-// asked to run, the replies handed to its reply sender, the page loads.
+// asked to run, the replies handed to its reply sender, the page loads and
+// the window actions.
 #pragma once
 
 #include <chrono>
@@ -52,6 +53,11 @@ class FakeChannel {
       scripts_.push_back(script);
       changed_.notify_all();
     };
+    bridge.window_action = [this](shell::ipc::WindowAction action) {
+      const std::lock_guard lock(mutex_);
+      actions_.push_back(action);
+      return action_outcome_;
+    };
     window_ = std::make_shared<shell::ipc::ChannelWindow>("main", std::move(bridge), settings);
   }
 
@@ -81,6 +87,16 @@ class FakeChannel {
     scripts_.clear();
     page_loads_.clear();
   }
+  // The window actions the window was asked for, and what each gives (done
+  // by default).
+  std::vector<shell::ipc::WindowAction> actions() {
+    const std::lock_guard lock(mutex_);
+    return actions_;
+  }
+  void set_action_outcome(shell::Result<void> outcome) {
+    const std::lock_guard lock(mutex_);
+    action_outcome_ = std::move(outcome);
+  }
   std::vector<std::string> page_loads() {
     const std::lock_guard lock(mutex_);
     return page_loads_;
@@ -95,6 +111,8 @@ class FakeChannel {
   std::vector<RecordedReply> replies_;
   std::vector<std::string> scripts_;
   std::vector<std::string> page_loads_;
+  std::vector<shell::ipc::WindowAction> actions_;
+  shell::Result<void> action_outcome_;
   std::size_t reply_total_ = 0;
 };
 
@@ -107,6 +125,11 @@ inline std::string message_text(const std::string& cmd, const std::string& extra
     text += "," + extra;
   }
   return text + "}";
+}
+
+// A module command of `module` with its own `message` (a JSON object text).
+inline std::string module_message(const std::string& module, const std::string& message) {
+  return message_text("mervolt", R"("__mervoltModule":")" + module + R"(","message":)" + message);
 }
 
 }  // namespace mervolt::testing

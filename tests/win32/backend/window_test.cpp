@@ -1,10 +1,12 @@
 // The Win32 window and message loop in a real (Wine) session: class and
 // styles, size, icons, DPI awareness, closing, quitting, fatal stops, DPI
-// changes, the loop's own window and thread, and the web view's failure.
+// changes, the loop's own window and thread, the window actions (maximise
+// toggle, move drag) and the web view's failure.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -245,6 +247,159 @@ TEST_F(Win32WindowTest, WebViewFailsAsWithoutTheRuntime) {
   ASSERT_FALSE(view.ok());
   EXPECT_EQ(view.error().kind, "WebviewCreation");
   EXPECT_NE(view.error().details.find("0x80070002"), std::string::npos) << view.error().details;
+}
+
+RECT window_rect(HWND handle) {
+  RECT rect{};
+  GetWindowRect(handle, &rect);
+  return rect;
+}
+
+// Maximised, the window covers its monitor's work area; restored, it has its
+// logical 800 by 600 again.
+TEST_F(Win32WindowTest, TheMaximiseToggleMaximisesAndThenRestores) {
+  const auto window = open(main_window_options());
+  ASSERT_NE(window, nullptr);
+  const HWND handle = handle_of(*window);
+  ASSERT_EQ(IsZoomed(handle), FALSE);
+
+  const auto maximised = window->toggle_maximized();
+  ASSERT_TRUE(maximised.ok()) << maximised.error().debug_text();
+  EXPECT_NE(IsZoomed(handle), FALSE);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_NE(GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor), FALSE);
+  const RECT covered = window_rect(handle);
+  EXPECT_LE(covered.left, monitor.rcWork.left);
+  EXPECT_LE(covered.top, monitor.rcWork.top);
+  EXPECT_GE(covered.right, monitor.rcWork.right);
+  EXPECT_GE(covered.bottom, monitor.rcWork.bottom);
+
+  const auto restored = window->toggle_maximized();
+  ASSERT_TRUE(restored.ok()) << restored.error().debug_text();
+  EXPECT_EQ(IsZoomed(handle), FALSE);
+  const double scale = window->scale_factor();
+  EXPECT_EQ(window->inner_size().width, static_cast<std::uint32_t>(std::lround(800 * scale)));
+  EXPECT_EQ(window->inner_size().height, static_cast<std::uint32_t>(std::lround(600 * scale)));
+}
+
+struct RefusalCase {
+  const char* name;
+  bool resizable;
+  bool maximizable;
+  bool visible;
+  const char* error;
+};
+
+class MaximiseRefusals : public Win32WindowTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(MaximiseRefusals, LeaveTheWindowAsItWas) {
+  WindowOptions options = main_window_options();
+  options.resizable = GetParam().resizable;
+  options.maximizable = GetParam().maximizable;
+  options.visible = GetParam().visible;
+  const auto window = open(options);
+  ASSERT_NE(window, nullptr);
+  const HWND handle = handle_of(*window);
+  const auto refused = window->toggle_maximized();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().details, GetParam().error);
+  EXPECT_EQ(IsZoomed(handle), FALSE);
+  EXPECT_EQ(IsWindowVisible(handle) != FALSE, GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, MaximiseRefusals,
+    testing::Values(RefusalCase{"fixed_size", false, true, true, "the window cannot be maximised"},
+                    RefusalCase{"no_maximise_box", true, false, true, "the window cannot be maximised"},
+                    RefusalCase{"hidden", true, true, false, "the window is not shown"}),
+    [](const testing::TestParamInfo<RefusalCase>& param_info) { return std::string{param_info.param.name}; });
+
+void send_mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.dx = dx;
+  input.mi.dy = dy;
+  SendInput(1, &input, sizeof input);
+}
+
+bool in_move_loop(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) != FALSE && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+TEST_F(Win32WindowTest, AMoveDragWithoutAHeldButtonIsRefusedAndMovesNothing) {
+  const auto window = open(main_window_options());
+  ASSERT_NE(window, nullptr);
+  const HWND handle = handle_of(*window);
+  ASSERT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+  const RECT before = window_rect(handle);
+  const auto refused = window->start_move_drag();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().details,
+            "no press of the first mouse button is held on the window: there is nothing to drag with");
+  const RECT after = window_rect(handle);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+}
+
+// With the button held the system's move loop carries the window along with
+// the pointer until the button goes up.
+TEST_F(Win32WindowTest, AMoveDragWithTheButtonHeldFollowsThePointerUntilItsRelease) {
+  const auto window = open(main_window_options());
+  ASSERT_NE(window, nullptr);
+  const HWND handle = handle_of(*window);
+  const RECT before = window_rect(handle);
+  POINT in_client{100, 100};
+  ClientToScreen(handle, &in_client);
+  SetCursorPos(in_client.x, in_client.y);
+  POINT pressed{};
+  GetCursorPos(&pressed);
+  send_mouse(MOUSEEVENTF_LEFTDOWN);
+  // The press reaches the window first, as a press on the page does. (Wine's
+  // move loop starts from the place of the thread's last message.)
+  MSG press{};
+  const auto press_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (PeekMessageW(&press, handle, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE) == FALSE &&
+         std::chrono::steady_clock::now() < press_deadline) {
+    Sleep(10);
+  }
+  ASSERT_EQ(press.message, static_cast<UINT>(WM_LBUTTONDOWN)) << "the press never reached the window";
+  const DWORD main_thread = GetCurrentThreadId();
+  bool entered = false;
+  POINT released{};
+  std::thread user([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(entered = in_move_loop(main_thread)) && std::chrono::steady_clock::now() < deadline) {
+      Sleep(10);
+    }
+    for (int step = 0; entered && step < 10; ++step) {
+      send_mouse(MOUSEEVENTF_MOVE, 6, 4);
+      Sleep(10);
+    }
+    GetCursorPos(&released);
+    send_mouse(MOUSEEVENTF_LEFTUP);
+  });
+  const auto dragged = window->start_move_drag();
+  user.join();
+  ASSERT_TRUE(dragged.ok()) << dragged.error().debug_text();
+  ASSERT_TRUE(entered) << "the move loop never began";
+  const RECT after = window_rect(handle);
+  EXPECT_NE(released.x, pressed.x);
+  EXPECT_EQ(after.left - before.left, released.x - pressed.x);
+  EXPECT_EQ(after.top - before.top, released.y - pressed.y);
+}
+
+TEST_F(Win32WindowTest, ActionsOfADestroyedWindowAreRefused) {
+  const auto window = open(main_window_options());
+  ASSERT_NE(window, nullptr);
+  window->destroy();
+  for (const auto& outcome : {window->start_move_drag(), window->toggle_maximized()}) {
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().details, "the window is gone");
+  }
 }
 
 // A fatal stop in the loop's own event handling: the start routine ends with
