@@ -62,7 +62,7 @@ for line in "${results[@]}"; do
   case $line in FAIL*) failed=1 ;; esac
 done
 if [ -f "$left_out" ]; then
-  echo "Left out of the Windows build (tests/CMakeLists.txt):"
+  echo "Left out of the Windows tests, with the reasons (tests/CMakeLists.txt):"
   sed 's/^/  /' "$left_out"
 fi
 exit $failed
