@@ -35,11 +35,6 @@ configure() {
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 }
 
-# The Win32 test executables of tests/win32/.
-win32_test_targets() {
-  ninja -C build-win64 -t targets all 2>/dev/null | sed -n 's/^\(mervolt_win32_[a-z0-9_]*_test\.exe\):.*/\1/p' | sed 's/\.exe$//' | sort -u
-}
-
 export PKG_CONFIG_LIBDIR
 PKG_CONFIG_LIBDIR=$root/build-windows-deps/i686-w64-mingw32/lib/pkgconfig
 configure build-win32 i686-w64-mingw32 OFF Release
@@ -49,7 +44,6 @@ PKG_CONFIG_LIBDIR=$root/build-windows-deps/x86_64-w64-mingw32/lib/pkgconfig
 # Only run under Wine: no optimisation keeps the many test sources quick to
 # compile.
 configure build-win64 x86_64-w64-mingw32 ON ""
-# Every test that compiles for Windows is built; the program and the Win32
-# tests must build.
-cmake --build build-win64 -- -k 0 || echo "some targets of build-win64 do not build for Windows" >&2
-cmake --build build-win64 --target mervolt mervolt_finished $(win32_test_targets)
+# Every target must build: what the tests leave out on Windows is listed,
+# with the reasons, in tests/CMakeLists.txt.
+cmake --build build-win64

@@ -18,4 +18,11 @@ export WINEPREFIX=${WINEPREFIX:-$root/build-win64/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 mkdir -p "$WINEPREFIX"
-exec /usr/lib/wine/wine64 "$@"
+# Debian's Wine comes without its preloader, which would reserve the fixed
+# Windows addresses before anything else is mapped. Without it, the kernel puts
+# the loader's heap anywhere in the GiB above the loader (0x7d000000), and now
+# and then on the shared user data page at 0x7ffe0000: the process then ends at
+# once with status 1 ("failed to map the shared user data", an error that
+# WINEDEBUG=-all hides). A layout without randomisation keeps the heap right
+# above the loader, clear of that page.
+exec setarch --addr-no-randomize /usr/lib/wine/wine64 "$@"

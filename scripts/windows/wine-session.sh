@@ -7,9 +7,19 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build-win64/wine-prefix}
+wineserver=/usr/lib/wine/wineserver64
+
+# The lasting server comes first: a Wine process that finds no server starts
+# one through Debian's wrapper, which asks for no persistence (-p0), and a
+# second server cannot start beside it. A server left by an earlier session of
+# this prefix is ended first.
+"$wineserver" -k </dev/null >/dev/null 2>&1 || true
+if ! "$wineserver" -p </dev/null >/dev/null 2>&1; then
+  echo "wine-session.sh: the Wine server of $WINEPREFIX did not start" >&2
+  exit 1
+fi
 bash "$root/scripts/windows/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 "$@"
 status=$?
-/usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1 || true
+"$wineserver" -k </dev/null >/dev/null 2>&1 || true
 exit $status
