@@ -13,6 +13,8 @@ wineserver=/usr/lib/wine/wineserver64
 # one through Debian's wrapper, which asks for no persistence (-p0), and a
 # second server cannot start beside it. A server left by an earlier session of
 # this prefix is ended first.
+# The server runs in the prefix's folder, which a first session has yet to make.
+mkdir -p "$WINEPREFIX"
 "$wineserver" -k </dev/null >/dev/null 2>&1 || true
 if ! "$wineserver" -p </dev/null >/dev/null 2>&1; then
   echo "wine-session.sh: the Wine server of $WINEPREFIX did not start" >&2
