@@ -126,7 +126,7 @@ std::shared_ptr<ipc::ChannelWindow> Application::make_channel(const std::string&
   bridge.window_action = [this, label](ipc::WindowAction action) -> Result<void> {
     auto* open = window(label);
     if (open == nullptr) {
-      return Error{"WindowAction", "the window is gone"};
+      return ipc::window_gone_error();
     }
     return action == ipc::WindowAction::start_dragging ? open->start_move_drag() : open->toggle_maximized();
   };

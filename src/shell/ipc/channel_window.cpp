@@ -46,9 +46,11 @@ void ChannelWindow::evaluate_script(std::string script) {
   on_main([self = shared_from_this(), script = std::move(script)] { self->run_now(script); });
 }
 
+Error window_gone_error() { return Error{"WindowAction", "the window is gone"}; }
+
 Result<void> ChannelWindow::carry_out(WindowAction action) const {
   if (!attached()) {
-    return Error{"WindowAction", "the window is gone"};
+    return window_gone_error();
   }
   if (!bridge_.window_action) {
     return Error{"WindowAction", "the window takes no window actions"};
@@ -61,7 +63,7 @@ void ChannelWindow::perform_window_action(WindowAction action, WindowActionDone 
   auto finish = std::make_shared<WindowActionDone>(std::move(done));
   const bool taken = on_main([self = shared_from_this(), action, finish] { (*finish)(self->carry_out(action)); });
   if (!taken) {
-    (*finish)(Error{"WindowAction", "the window is gone"});
+    (*finish)(window_gone_error());
   }
 }
 

@@ -18,6 +18,9 @@ namespace mervolt::shell::ipc {
 // ("__toggleMaximize").
 enum class WindowAction { start_dragging, toggle_maximize };
 
+// The refusal of an action whose window has closed or was never there.
+[[nodiscard]] Error window_gone_error();
+
 // Takes the outcome of a window action. Main thread, or the caller's thread
 // when the action never reached the main thread.
 using WindowActionDone = std::function<void(Result<void>)>;
