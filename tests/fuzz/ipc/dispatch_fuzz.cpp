@@ -31,35 +31,42 @@ std::string wrap(std::uint8_t selector, std::string_view body) {
                                                        std::string(body));
 }
 
-// The Shell module gets the real scope check; what it lets through is not
-// opened. The Event module's emit writes its payload out as an event does.
-void wire_modules(FakeChannel& channel) {
-  static const mervolt::shell::ShellScope scope = [] {
-    mervolt::shell::ShellScope made;
-    made.open_pattern = mervolt::shell::compile_pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)").value();
-    return made;
-  }();
-  channel.settings().shell_open = [](const std::string& target,
-                                     const std::optional<std::string>&) -> mervolt::shell::Result<void> {
-    if (!scope.open_pattern->matches(target)) {
-      return mervolt::shell::shell_open(scope, target, std::nullopt);
-    }
-    return {};
-  };
-  channel.settings().emit_event = [](const std::string&, const nlohmann::ordered_json& payload,
-                                     const std::optional<std::string>&) { static_cast<void>(payload.dump()); };
+mervolt::shell::ShellScope link_scope() {
+  mervolt::shell::ShellScope scope;
+  scope.open_pattern = mervolt::shell::compile_pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)").value();
+  return scope;
 }
 
+// A local and a remote channel. The Shell module gets the real scope check;
+// what it lets through is not opened. The Event module's emit writes its
+// payload out as an event does. The scope comes first, so it outlives the
+// channels' worker tasks, which end with the channels.
+struct Channels {
+  Channels() {
+    wire(local);
+    wire(far);
+  }
+
+  void wire(FakeChannel& channel) {
+    channel.settings().shell_open = [this](const std::string& target,
+                                           const std::optional<std::string>&) -> mervolt::shell::Result<void> {
+      if (!scope.open_pattern->matches(target)) {
+        return mervolt::shell::shell_open(scope, target, std::nullopt);
+      }
+      return {};
+    };
+    channel.settings().emit_event = [](const std::string&, const nlohmann::ordered_json& payload,
+                                       const std::optional<std::string>&) { static_cast<void>(payload.dump()); };
+  }
+
+  const mervolt::shell::ShellScope scope = link_scope();
+  FakeChannel local;
+  FakeChannel far{{}, "https://example.org/"};
+};
+
 FakeChannel& channel_for(bool remote) {
-  static FakeChannel local;
-  static FakeChannel far({}, "https://example.org/");
-  static const bool wired = [] {
-    wire_modules(local);
-    wire_modules(far);
-    return true;
-  }();
-  (void)wired;
-  return remote ? far : local;
+  static Channels channels;
+  return remote ? channels.far : channels.local;
 }
 
 }  // namespace

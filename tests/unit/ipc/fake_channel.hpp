@@ -60,6 +60,11 @@ class FakeChannel {
     };
     window_ = std::make_shared<shell::ipc::ChannelWindow>("main", std::move(bridge), settings);
   }
+  FakeChannel(const FakeChannel&) = delete;
+  FakeChannel& operator=(const FakeChannel&) = delete;
+  // The workers' replies reach the recorders below, which go before the
+  // settings that own the runtime: its tasks end here, while they live.
+  ~FakeChannel() { settings_->modules->stop(); }
 
   shell::ipc::ChannelSettings& settings() { return *settings_; }
   const shell::ipc::WindowHandle& window() const { return window_; }
